@@ -1,0 +1,80 @@
+#include "engine/components.hpp"
+
+#include <cmath>
+
+#include "engine/game_object.hpp"
+
+namespace engine {
+
+namespace {
+
+// A box of `size` local units centred on `local`, in world units.
+Rect worldBox(const GameObject& object, Vec2 local, Vec2 size) {
+  Vec3 center = object.transformPoint({local.x, local.y, 0});
+  Vec3 scale = object.lossyScale();
+  return Rect::around(center.xy(), {std::abs(size.x * scale.x), std::abs(size.y * scale.y)});
+}
+
+}  // namespace
+
+Rect SpriteRenderer::bounds() const { return worldBox(gameObject(), {}, size); }
+
+Rect BoxCollider2D::bounds() const { return worldBox(gameObject(), offset, size); }
+
+int BoxCollider2D::pickOrder() const {
+  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+    if (auto* sprite = o->getComponent<SpriteRenderer>()) {
+      return sprite->sortingOrder;
+    }
+  }
+  return 0;
+}
+
+Rect Image::bounds() const { return worldBox(gameObject(), {}, size); }
+
+Rect Text::bounds() const { return worldBox(gameObject(), {}, size); }
+
+Rect Button::bounds() const {
+  if (size) {
+    return worldBox(gameObject(), {}, *size);
+  }
+  if (auto* image = gameObject().getComponent<Image>()) {
+    return image->bounds();
+  }
+  if (auto* sprite = gameObject().getComponent<SpriteRenderer>()) {
+    return sprite->bounds();
+  }
+  return worldBox(gameObject(), {}, {0, 0});
+}
+
+bool invokeCall(const OperationCall& call) {
+  if (!call.target || call.target->destroyPending()) {
+    return false;
+  }
+  // Bindings reach a behaviour whether it is enabled or not, like a direct call would.
+  for (auto* behaviour : call.target->getComponents<Behaviour>()) {
+    if (behaviour->hasOperation(call.operation)) {
+      return behaviour->invoke(call.operation, call.argument);
+    }
+  }
+  return false;
+}
+
+void Button::click() {
+  for (const auto& call : onClick) {
+    invokeCall(call);
+  }
+  // A listener may add listeners; those wait for the next click.
+  auto listeners = listeners_;
+  for (const auto& listener : listeners) {
+    listener();
+  }
+}
+
+Vec2 Camera::viewToWorld(Vec2 view) const {
+  Vec3 center = gameObject().position();
+  Vec2 size = viewSize();
+  return {center.x + (view.x - 0.5f) * size.x, center.y + (view.y - 0.5f) * size.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+// A sprite drawn in the world. `size` is the drawn size in world units at scale 1.
+class SpriteRenderer : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "SpriteRenderer";
+  std::string_view typeName() const override { return kTypeName; }
+
+  std::string sprite;  // file under art/, e.g. "common/mop.svg"
+  Color color;
+  int sortingOrder = 0;
+  Vec2 size{1, 1};
+  bool flipX = false;
+  // Sprite effects: a time-based squash of the drawn quad, and a light band
+  // sweeping across the sprite. Each is either present and switched on, or off.
+  bool jelly = false;
+  bool shiny = false;
+
+  // The drawn box in world units (rotation ignored).
+  Rect bounds() const;
+};
+
+// An axis-aligned box trigger. Every enabled collider of an active object takes part.
+class BoxCollider2D : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "BoxCollider2D";
+  std::string_view typeName() const override { return kTypeName; }
+
+  Vec2 size{1, 1};
+  Vec2 offset;
+
+  Rect bounds() const;
+  // Sorting order of the sprite drawn with this collider, for picking the topmost.
+  int pickOrder() const;
+};
+
+// Marks the root of the UI: its descendants are drawn above the world, in
+// hierarchy order, and take pointer presses before any collider does.
+class Canvas : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Canvas";
+  std::string_view typeName() const override { return kTypeName; }
+};
+
+// A UI picture. `size` is in the canvas's local units (pixels).
+class Image : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Image";
+  std::string_view typeName() const override { return kTypeName; }
+
+  std::string sprite;
+  Color color;
+  Vec2 size{100, 100};
+  bool raycastTarget = true;
+
+  Rect bounds() const;
+};
+
+// UI text, drawn with the game's font.
+class Text : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Text";
+  std::string_view typeName() const override { return kTypeName; }
+  enum class Align { Left, Center, Right };
+
+  std::string text;
+  float fontSize = 48;  // canvas units
+  Color color{0.29f, 0.23f, 0.21f, 1};
+  Align align = Align::Center;
+  Vec2 size{400, 100};
+
+  Rect bounds() const;
+};
+
+// A binding of a button or an animation event to an operation of a behaviour
+// on the target object, with an optional integer argument.
+struct OperationCall {
+  Ref<GameObject> target;
+  std::string operation;
+  std::optional<int> argument;
+};
+
+// Runs a call: the first behaviour of the target that has the operation runs
+// it, enabled or not. Returns false when none has it.
+bool invokeCall(const OperationCall& call);
+
+// A UI button: a press on it and a release over it click it.
+class Button : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Button";
+  std::string_view typeName() const override { return kTypeName; }
+
+  bool interactable = true;
+  std::vector<OperationCall> onClick;
+  // Hit box in the owner's local units; when empty the object's Image decides.
+  std::optional<Vec2> size;
+
+  void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void click();
+  bool pressed() const { return pressed_; }
+  Rect bounds() const;
+
+ private:
+  friend class Engine;
+  std::vector<std::function<void()>> listeners_;
+  bool pressed_ = false;
+};
+
+// A scrolling list. Only its enabled flag matters to the game.
+class ScrollView : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "ScrollView";
+  std::string_view typeName() const override { return kTypeName; }
+};
+
+// The main camera: orthographic, `orthographicSize` is half the height in world units.
+class Camera : public Component {
+ public:
+  static constexpr std::string_view kTypeName = "Camera";
+  std::string_view typeName() const override { return kTypeName; }
+
+  float orthographicSize = 5;
+  float aspect = 16.0f / 9.0f;
+  Color background{0.55f, 0.8f, 0.95f, 1};
+
+  Vec2 viewSize() const { return {orthographicSize * 2 * aspect, orthographicSize * 2}; }
+  // Maps a point in normalised view coordinates (0,0 bottom left .. 1,1 top right) to the world.
+  Vec2 viewToWorld(Vec2 view) const;
+};
+
+}  // namespace engine

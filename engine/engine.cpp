@@ -1,0 +1,442 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+
+#include "engine/animation.hpp"
+#include "engine/components.hpp"
+#include "engine/particles.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene_file.hpp"
+#include "engine/settings.hpp"
+
+namespace engine {
+
+namespace {
+
+// At most this many physics steps catch up a long frame, so a stall never
+// snowballs into a longer one.
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+template <class Visit>
+void visitDepthFirst(const std::vector<GameObject*>& level, Visit&& visit) {
+  for (GameObject* object : level) {
+    visit(*object);
+    visitDepthFirst(object->children(), visit);
+  }
+}
+
+bool isUiObject(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (o->getComponent<Canvas>()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      settings_(std::make_unique<SettingsStore>(options_.settingsFile)),
+      random_(options_.seed) {
+  if (options_.services) {
+    services_ = options_.services;
+  } else {
+    ownServices_ = std::make_unique<RecordingServices>();
+    services_ = ownServices_.get();
+  }
+}
+
+Engine::~Engine() {
+  // Behaviours hear of the end of their objects while the engine still stands.
+  while (!roots_.empty()) {
+    destroyNow(*roots_.back());
+  }
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name), nextSerial());
+  GameObject& ref = *object;
+  objects_.push_back(std::move(object));
+  ref.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&ref);
+  } else {
+    roots_.push_back(&ref);
+  }
+  return ref;
+}
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroyPending_) {
+    return;
+  }
+  visitDepthFirst({&object}, [](GameObject& o) { o.destroyPending_ = true; });
+  refreshActivation(object);
+  pendingDestruction_ = true;
+}
+
+void Engine::detach(GameObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(siblings, &object);
+  object.parent_ = nullptr;
+}
+
+void Engine::destroyNow(GameObject& object) {
+  while (!object.children_.empty()) {
+    destroyNow(*object.children_.back());
+  }
+  object.destroyPending_ = true;
+  refreshActivation(object);
+  for (auto& c : object.components_) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()); behaviour && behaviour->awoken_) {
+      behaviour->onDestroy();
+    }
+  }
+  detach(object);
+  std::erase_if(objects_, [&](const auto& o) { return o.get() == &object; });
+}
+
+GameObject* Engine::find(std::string_view path, const GameObject* from) const {
+  const GameObject* current = nullptr;
+  bool absolute = path.starts_with('/');
+  if (absolute) {
+    path.remove_prefix(1);
+  } else {
+    current = from;
+  }
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part == "." || part.empty()) {
+      continue;
+    }
+    if (part == "..") {
+      if (!current) {
+        return nullptr;
+      }
+      current = current->parent();
+      continue;
+    }
+    const auto& candidates = current ? current->children() : roots_;
+    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const GameObject* o) {
+      return o->name() == part && !o->destroyPending();
+    });
+    if (it == candidates.end()) {
+      return nullptr;
+    }
+    current = *it;
+  }
+  return const_cast<GameObject*>(current);
+}
+
+std::vector<GameObject*> Engine::objectsInHierarchyOrder() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  visitDepthFirst(roots_, [&](GameObject& o) { out.push_back(&o); });
+  return out;
+}
+
+void Engine::surviveLoads(GameObject& object) {
+  if (object.parent_) {
+    object.setParent(nullptr);
+  }
+  if (!survivesLoads(object)) {
+    survivors_.emplace_back(object);
+  }
+}
+
+bool Engine::survivesLoads(const GameObject& object) const {
+  return std::any_of(survivors_.begin(), survivors_.end(),
+                     [&](const Ref<GameObject>& r) { return r.get() == &object; });
+}
+
+Camera* Engine::mainCamera() const {
+  for (auto* object : objectsInHierarchyOrder()) {
+    if (auto* camera = object->getComponent<Camera>();
+        camera && camera->enabled() && object->activeInHierarchy()) {
+      return camera;
+    }
+  }
+  return nullptr;
+}
+
+void Engine::loadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void Engine::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) {
+    throw SceneError("no scene with build index " + std::to_string(buildIndex));
+  }
+  std::erase_if(survivors_, [](const Ref<GameObject>& r) { return !r; });
+  auto roots = roots_;
+  for (GameObject* root : roots) {
+    if (!survivesLoads(*root)) {
+      destroyNow(*root);
+    }
+  }
+  physics_.clear();
+  BehaviourRegistry::instance().resetForSceneLoad();
+  sceneIndex_ = buildIndex;
+  SceneBuilder(*this).load(options_.sceneFiles[static_cast<std::size_t>(buildIndex)]);
+  for (const auto& listener : sceneLoadedListeners_) {
+    listener(buildIndex);
+  }
+}
+
+void Engine::addSceneLoadedListener(std::function<void(int)> listener) {
+  sceneLoadedListeners_.push_back(std::move(listener));
+}
+
+int Engine::randomIndex(int count) {
+  if (count <= 0) {
+    return 0;
+  }
+  return std::uniform_int_distribution<int>(0, count - 1)(random_);
+}
+
+void Engine::post(std::function<void()> result) { posted_.push_back(std::move(result)); }
+
+void Engine::endBuilding(const std::vector<GameObject*>& roots) {
+  building_ = false;
+  for (GameObject* root : roots) {
+    refreshActivation(*root);
+  }
+}
+
+void Engine::refreshActivation(Component& c) {
+  auto* behaviour = dynamic_cast<Behaviour*>(&c);
+  bool objectLive = c.owner_->activeInHierarchy() && !c.owner_->destroyPending_;
+  // A behaviour wakes when its object first becomes active, enabled or not.
+  if (behaviour && !behaviour->awoken_ && objectLive && !c.removalPending_) {
+    behaviour->awoken_ = true;
+    behaviour->awake();
+  }
+  bool wanted = c.isActiveAndEnabled();
+  if (wanted != c.activated_) {
+    c.activated_ = wanted;
+    if (wanted) {
+      c.onActivated();
+    } else {
+      c.onDeactivated();
+    }
+  }
+}
+
+void Engine::refreshActivation(GameObject& root) {
+  if (building_) {
+    return;
+  }
+  // Awake and enable steps may add components or children, so walk by index.
+  for (std::size_t i = 0; i < root.components_.size(); ++i) {
+    refreshActivation(*root.components_[i]);
+  }
+  for (std::size_t i = 0; i < root.children_.size(); ++i) {
+    refreshActivation(*root.children_[i]);
+  }
+}
+
+void Engine::runStarts() {
+  for (auto* behaviour : active<Behaviour>()) {
+    if (!behaviour->started_ && behaviour->isActiveAndEnabled()) {
+      behaviour->started_ = true;
+      behaviour->start();
+    }
+  }
+}
+
+void Engine::step(double seconds) {
+  ++time_.frameCount;
+  tweens_.beginFrame(time_.frameCount);
+  routines_.beginFrame(time_.frameCount);
+  time_.unscaledDeltaTime = seconds;
+  time_.deltaTime = seconds * time_.timeScale;
+  time_.unscaledTime += seconds;
+  time_.time += time_.deltaTime;
+
+  auto posted = std::move(posted_);
+  posted_.clear();
+  for (auto& result : posted) {
+    result();
+  }
+
+  runStarts();
+  routeInput();
+
+  physicsDebt_ += time_.deltaTime;
+  int steps = 0;
+  while (physicsDebt_ + 1e-9 >= Physics::kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
+    physicsDebt_ -= Physics::kFixedStep;
+    ++steps;
+    physics_.step(active<BoxCollider2D>());
+  }
+  if (steps == kMaxPhysicsStepsPerFrame) {
+    physicsDebt_ = std::min(physicsDebt_, Physics::kFixedStep);
+  }
+
+  runStarts();
+  for (auto* behaviour : active<Behaviour>()) {
+    if (behaviour->isActiveAndEnabled() && behaviour->started_) {
+      behaviour->update();
+    }
+  }
+
+  auto dt = static_cast<float>(time_.deltaTime);
+  tweens_.advance(dt, static_cast<float>(time_.unscaledDeltaTime));
+  for (auto* animator : active<Animator>()) {
+    animator->advance(dt);
+  }
+  routines_.advance(time_.deltaTime, time_.unscaledDeltaTime);
+  for (auto* system : active<ParticleSystem>()) {
+    system->advance(dt);
+  }
+  for (auto* source : active<AudioSource>()) {
+    source->advance(time_.unscaledDeltaTime);
+  }
+
+  endOfFrame();
+  input_.backKeyDown_ = false;
+}
+
+void Engine::endOfFrame() {
+  for (auto& object : objects_) {
+    object->purgeRemovedComponents();
+  }
+  if (pendingDestruction_) {
+    pendingDestruction_ = false;
+    std::vector<GameObject*> doomed;
+    visitDepthFirst(roots_, [&](GameObject& o) {
+      if (o.destroyPending_ && (!o.parent_ || !o.parent_->destroyPending_)) {
+        doomed.push_back(&o);
+      }
+    });
+    for (GameObject* o : doomed) {
+      destroyNow(*o);
+    }
+  }
+  if (pendingScene_ >= 0) {
+    int scene = pendingScene_;
+    pendingScene_ = -1;
+    loadSceneNow(scene);
+  }
+}
+
+void Engine::routeInput() {
+  input_.backKeyDown_ = input_.backKeyQueued_ && !input_.blocked_;
+  input_.backKeyQueued_ = false;
+  bool dragDue = input_.held_ && !input_.holdStartedThisFrame_;
+  input_.holdStartedThisFrame_ = false;
+  while (!input_.events_.empty()) {
+    auto event = input_.events_.front();
+    input_.events_.pop_front();
+    if (input_.blocked_) {
+      continue;
+    }
+    input_.pointer_ = event.world;
+    switch (event.action) {
+      case Input::PointerAction::Down:
+        if (!input_.held_) {
+          pressAt(event.world);
+          dragDue = false;
+        }
+        break;
+      case Input::PointerAction::Move:
+        break;
+      case Input::PointerAction::Up:
+        if (input_.held_) {
+          releaseAt(event.world);
+          dragDue = false;
+        }
+        break;
+    }
+  }
+  // The held object follows every frame after its press, wherever the pointer is.
+  if (dragDue && input_.held_) {
+    if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
+      for (auto* behaviour : held->getComponents<Behaviour>()) {
+        if (behaviour->isActiveAndEnabled()) {
+          behaviour->onPointerDrag();
+        }
+      }
+    }
+  }
+}
+
+void Engine::pressAt(Vec2 world) {
+  input_.held_ = true;
+  input_.holdStartedThisFrame_ = true;
+  input_.heldObject_.reset();
+  input_.pressedButton_.reset();
+
+  // The topmost UI element under the pointer takes the press, clickable or not.
+  auto order = objectsInHierarchyOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* object = *it;
+    if (!object->activeInHierarchy() || object->destroyPending() || !isUiObject(*object)) {
+      continue;
+    }
+    auto* image = object->getComponent<Image>();
+    auto* button = object->getComponent<Button>();
+    bool hit = (image && image->enabled() && image->raycastTarget &&
+                image->bounds().contains(world)) ||
+               (button && button->enabled() && button->bounds().contains(world));
+    if (!hit) {
+      continue;
+    }
+    for (GameObject* o = object; o; o = o->parent()) {
+      if (auto* owner = o->getComponent<Button>(); owner && owner->enabled()) {
+        if (owner->interactable) {
+          owner->pressed_ = true;
+          input_.pressedButton_ = *owner;
+        }
+        break;
+      }
+    }
+    return;
+  }
+
+  BoxCollider2D* best = nullptr;
+  for (auto* collider : active<BoxCollider2D>()) {
+    if (!collider->bounds().contains(world)) {
+      continue;
+    }
+    if (!best || collider->pickOrder() > best->pickOrder() ||
+        (collider->pickOrder() == best->pickOrder() && collider->serial() > best->serial())) {
+      best = collider;
+    }
+  }
+  if (!best) {
+    return;
+  }
+  GameObject& target = best->gameObject();
+  input_.heldObject_ = target;
+  for (auto* behaviour : target.getComponents<Behaviour>()) {
+    if (behaviour->isActiveAndEnabled()) {
+      behaviour->onPointerDown();
+    }
+  }
+}
+
+void Engine::releaseAt(Vec2 world) {
+  input_.held_ = false;
+  if (Button* button = input_.pressedButton_.get()) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    if (button->isActiveAndEnabled() && button->interactable && button->bounds().contains(world)) {
+      button->click();
+    }
+  }
+  if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
+    input_.heldObject_.reset();
+    for (auto* behaviour : held->getComponents<Behaviour>()) {
+      if (behaviour->isActiveAndEnabled()) {
+        behaviour->onPointerUp();
+      }
+    }
+  }
+  input_.heldObject_.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/physics.hpp"
+#include "engine/routine.hpp"
+#include "engine/services.hpp"
+#include "engine/tween.hpp"
+
+namespace engine {
+
+class Camera;
+class SettingsStore;
+class Behaviour;
+
+struct Time {
+  double deltaTime = 0;          // this frame, scaled
+  double unscaledDeltaTime = 0;  // this frame, real
+  double time = 0;               // since start, scaled
+  double unscaledTime = 0;       // since start, real
+  double timeScale = 1;
+  std::uint64_t frameCount = 0;
+};
+
+struct EngineOptions {
+  std::vector<std::filesystem::path> sceneFiles;  // by build index
+  std::filesystem::path artDirectory;             // sprites are looked up here when scenes load
+  std::filesystem::path settingsFile;             // empty: settings live in memory only
+  AppServices* services = nullptr;                // null: services that only record
+  std::uint32_t seed = 20261222;                  // the game's random choices
+};
+
+// The game's world: scene objects, time, and the frame step that drives every
+// behaviour. One Engine::step is one frame, in this order:
+//   1. results queued by the platform (web, ads) are delivered
+//   2. start steps of behaviours that are enabled and not yet started
+//   3. input: pointer press / release on the object under it, drag of the held
+//      object (every frame after the press), the back key
+//   4. fixed physics steps of 0.02 s of game time: contacts end, begin, continue
+//   5. start steps again (for behaviours enabled in 3 and 4), then frame updates
+//   6. tweens, then animations
+//   7. timed routines
+//   8. particles and sound clocks
+//   9. end of frame: removed components and destroyed objects go
+//  10. a scene load asked for during the frame replaces the scene
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  void step(double seconds);
+
+  // Objects.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // The object and its descendants go at the end of the frame.
+  void destroy(GameObject& object);
+  // Absolute "/A/B" path, or a path relative to `from` ("B/C", "../D").
+  GameObject* find(std::string_view path, const GameObject* from = nullptr) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Parents before children, in sibling order.
+  std::vector<GameObject*> objectsInHierarchyOrder() const;
+  void surviveLoads(GameObject& object);
+  bool survivesLoads(const GameObject& object) const;
+  Camera* mainCamera() const;
+
+  // Scenes.
+  void loadScene(int buildIndex);  // at the end of this frame
+  void loadSceneNow(int buildIndex);
+  int sceneIndex() const { return sceneIndex_; }
+  int sceneCount() const { return static_cast<int>(options_.sceneFiles.size()); }
+  // Called after a scene has been loaded and its objects created.
+  void addSceneLoadedListener(std::function<void(int)> listener);
+  const EngineOptions& options() const { return options_; }
+
+  // Services.
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  TweenManager& tweens() { return tweens_; }
+  RoutineManager& routines() { return routines_; }
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  SettingsStore& settings() { return *settings_; }
+  AppServices& services() { return *services_; }
+  ClipLibrary& clips() { return clips_; }
+  std::mt19937& random() { return random_; }
+  // A uniform integer in [0, count).
+  int randomIndex(int count);
+  // Queues a result for delivery on the game thread at the start of the next frame.
+  void post(std::function<void()> result);
+
+  // Used by scene objects and components.
+  std::uint64_t nextSerial() { return ++serial_; }
+  void refreshActivation(GameObject& root);
+  void refreshActivation(Component& component);
+  // While a scene is being built, nothing is woken until all of it is wired.
+  bool building() const { return building_; }
+
+  // Every component of type T that takes part now (enabled, active, not removed).
+  template <class T>
+  std::vector<T*> active() const {
+    std::vector<T*> out;
+    for (auto* object : objectsInHierarchyOrder()) {
+      if (!object->activeInHierarchy() || object->destroyPending()) {
+        continue;
+      }
+      for (auto* c : object->getComponents<T>()) {
+        if (c->enabled()) {
+          out.push_back(c);
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  friend class SceneBuilder;
+  friend class GameObject;
+  void beginBuilding() { building_ = true; }
+  void endBuilding(const std::vector<GameObject*>& roots);
+  void runStarts();
+  void routeInput();
+  void pressAt(Vec2 world);
+  void releaseAt(Vec2 world);
+  void endOfFrame();
+  void destroyNow(GameObject& object);
+  void detach(GameObject& object);
+
+  EngineOptions options_;
+  Time time_;
+  TweenManager tweens_;
+  RoutineManager routines_;
+  Input input_;
+  Physics physics_;
+  ClipLibrary clips_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<AppServices> ownServices_;
+  AppServices* services_;
+  std::mt19937 random_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Ref<GameObject>> survivors_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void(int)>> sceneLoadedListeners_;
+  double physicsDebt_ = 0;
+  std::uint64_t serial_ = 0;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  bool building_ = false;
+  bool pendingDestruction_ = false;
+};
+
+}  // namespace engine

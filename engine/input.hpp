@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+
+#include "engine/components.hpp"
+#include "engine/game_object.hpp"
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+
+namespace engine {
+
+// The one pointer (first finger or mouse) and the back key. The platform feeds
+// events in world coordinates; the engine routes them once per frame.
+class Input {
+ public:
+  enum class PointerAction { Down, Move, Up };
+  struct PointerEvent {
+    PointerAction action;
+    Vec2 world;
+  };
+
+  void pointerDown(Vec2 world) { events_.push_back({PointerAction::Down, world}); }
+  void pointerMove(Vec2 world) { events_.push_back({PointerAction::Move, world}); }
+  void pointerUp(Vec2 world) { events_.push_back({PointerAction::Up, world}); }
+  void pressBackKey() { backKeyQueued_ = true; }
+  // While a full-screen ad covers the game, nothing below it gets input.
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  bool blocked() const { return blocked_; }
+
+  Vec2 pointerWorld() const { return pointer_; }
+  bool pointerHeld() const { return held_; }
+  // True during the one frame in which the back key went down.
+  bool backKeyDown() const { return backKeyDown_; }
+  GameObject* heldObject() const { return heldObject_.get(); }
+  Button* pressedButton() const { return pressedButton_.get(); }
+
+ private:
+  friend class Engine;
+  std::deque<PointerEvent> events_;
+  bool backKeyQueued_ = false;
+  bool backKeyDown_ = false;
+  bool blocked_ = false;
+  Vec2 pointer_;
+  bool held_ = false;
+  bool holdStartedThisFrame_ = false;
+  Ref<GameObject> heldObject_;
+  Ref<Button> pressedButton_;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/registry.hpp"
+
+namespace engine {
+
+BehaviourRegistry& BehaviourRegistry::instance() {
+  static BehaviourRegistry registry;
+  return registry;
+}
+
+const BehaviourRegistry::Entry* BehaviourRegistry::find(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::string BehaviourRegistry::nameOf(const Behaviour& behaviour) const {
+  auto it = namesByType_.find(std::type_index(typeid(behaviour)));
+  return it == namesByType_.end() ? std::string() : it->second;
+}
+
+std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view name) const {
+  const Entry* entry = find(name);
+  if (!entry) {
+    return nullptr;
+  }
+  auto behaviour = entry->create();
+  behaviour->behaviourName_ = entry->name;
+  return behaviour;
+}
+
+std::vector<std::string> BehaviourRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : entries_) {
+    out.push_back(name);
+  }
+  return out;
+}
+
+bool BehaviourRegistry::addSceneReset(std::function<void()> reset) {
+  sceneResets_.push_back(std::move(reset));
+  return true;
+}
+
+void BehaviourRegistry::resetForSceneLoad() const {
+  for (const auto& reset : sceneResets_) {
+    reset();
+  }
+}
+
+bool Behaviour::hasOperation(std::string_view operation) const {
+  const auto* entry = BehaviourRegistry::instance().find(behaviourName_);
+  return entry && entry->operations.contains(operation);
+}
+
+bool Behaviour::invoke(std::string_view operation, std::optional<int> argument) {
+  const auto* entry = BehaviourRegistry::instance().find(behaviourName_);
+  if (!entry) {
+    return false;
+  }
+  auto it = entry->operations.find(operation);
+  if (it == entry->operations.end() || (it->second.takesArgument && !argument)) {
+    return false;
+  }
+  it->second.run(*this, argument);
+  return true;
+}
+
+}  // namespace engine

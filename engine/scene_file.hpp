@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+// A scene file that cannot be used; the message names the file, the object and the field.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Builds the objects of one scene file into the engine. Scene files are JSON:
+//   {"templates": {"Stain": {object}}, "objects": [object, ...]}
+// An object is
+//   {"name": "Mop", "tag": "Mop", "active": true, "position": [x, y, z],
+//    "rotation": degrees or [x, y, z], "scale": s or [x, y, z],
+//    "components": [{"type": "SpriteRenderer", ...}, {"type": "Drag", "enabled": false}],
+//    "children": [object, ...]}
+// or {"template": "Stain", ...} which starts from the template and overrides
+// its keys; components are merged by type and children by name. References
+// name objects by path: absolute ("/Room/Mop") or relative to the object that
+// holds the field ("Hint", "../Board").
+class SceneBuilder {
+ public:
+  explicit SceneBuilder(Engine& engine) : engine_(engine) {}
+
+  // The new root objects, woken and enabled. On error nothing of the file stays.
+  std::vector<GameObject*> load(const std::filesystem::path& file);
+  std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
+
+ private:
+  struct Context;
+  GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where);
+  void buildComponent(GameObject& object, const nlohmann::json& component,
+                      const std::string& where);
+  nlohmann::json expand(const nlohmann::json& object, const std::string& where) const;
+
+  Engine& engine_;
+  std::string label_;
+  nlohmann::json templates_;
+  // Reference wiring waits until every object of the file exists.
+  std::vector<std::function<void()>> wiring_;
+};
+
+// The drawn size in world units of an SVG sprite: its viewBox at 100 pixels per unit.
+struct Vec2;
+Vec2 svgSpriteSize(const std::filesystem::path& file);
+
+}  // namespace engine

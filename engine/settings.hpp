@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+// The game's persistent integers by key (case-sensitive), kept in one JSON object file.
+// Every change is written through at once and atomically: the file on disk always holds either
+// the store before the change or the store after it, whatever happens during the write.
+class SettingsStore {
+ public:
+  // Opens (does not require) the file. A damaged file (unreadable JSON, not an object, a value
+  // that is not a 32-bit integer) is moved aside to "<file>.damaged", replacing an older one,
+  // with a warning in the log, and the store starts empty. A missing file is an empty store.
+  // An empty path keeps the settings in memory only (tests, throwaway runs).
+  explicit SettingsStore(std::filesystem::path file);
+
+  int getInt(std::string_view key, int fallback = 0) const;
+  bool hasKey(std::string_view key) const;
+  // A write that fails is logged as an error and the value is still kept for this session;
+  // neither throws.
+  void setInt(std::string_view key, int value);
+  void deleteKey(std::string_view key);
+
+  const std::filesystem::path& file() const { return file_; }
+
+  // For tests of crash safety: called with the temporary file's path after it has been partly
+  // written. An exception thrown from it leaves the store's methods at once, leaving the partial
+  // temporary file behind, as if the process had died there.
+  using WriteHook = std::function<void(const std::filesystem::path& partialFile)>;
+  void setWriteHookForTests(WriteHook hook) { writeHook_ = std::move(hook); }
+
+ private:
+  void load();
+  void save() const;
+
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+  WriteHook writeHook_;
+};
+
+// Where the game keeps its data: $TIDYHOUSE_DATA_DIR if set, else $XDG_DATA_HOME/tidyhouse, else
+// $HOME/.local/share/tidyhouse (the flag --data-dir overrides all of it in the app).
+std::filesystem::path defaultDataDirectory();
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include "platform/synth.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// What the game expects of each clip it plays.
+struct ExpectedClip {
+  std::string_view name;
+  double minSeconds;
+  double maxSeconds;
+  bool loops;
+  double minPeakDb;
+  double maxPeakDb;
+  bool mayBeStereo;
+};
+
+constexpr double kAudibleDb = -12.0;
+constexpr double kHeadroomDb = -1.0;
+
+constexpr ExpectedClip oneShot(std::string_view name, double minSeconds, double maxSeconds) {
+  return {name, minSeconds, maxSeconds, false, kAudibleDb, kHeadroomDb, false};
+}
+
+const std::vector<ExpectedClip>& expectedClips() {
+  static const std::vector<ExpectedClip> clips = {
+      oneShot("rub", 0.40, 0.50),
+      oneShot("pop", 0.10, 0.20),
+      oneShot("chime-1", 0.6, 0.9),
+      oneShot("chime-2", 0.6, 0.9),
+      oneShot("chime-3", 0.6, 0.9),
+      oneShot("sparkle", 0.7, 0.9),
+      {"spray", 0.9, 1.1, true, kAudibleDb, kHeadroomDb, false},
+      oneShot("click-1", 0.05, 0.2),
+      oneShot("click-2", 0.05, 0.2),
+      oneShot("click-3", 0.05, 0.2),
+      oneShot("click-4", 0.05, 0.2),
+      oneShot("click-5", 0.05, 0.2),
+      oneShot("click-6", 0.05, 0.2),
+      oneShot("whoosh", 0.35, 0.45),
+      oneShot("light-on", 0.10, 0.14),
+      oneShot("light-off", 0.10, 0.14),
+      oneShot("celebrate-1", 1.1, 1.3),
+      oneShot("celebrate-2", 1.1, 1.3),
+      oneShot("vo-blower", 0.6, 1.0),
+      oneShot("vo-boom", 0.6, 1.0),
+      oneShot("vo-dust-remover", 0.6, 1.0),
+      oneShot("vo-paintbrush", 0.6, 1.0),
+      oneShot("vo-shower", 0.6, 1.0),
+      oneShot("vo-spider-boom", 0.6, 1.0),
+      oneShot("vo-sponge", 0.6, 1.0),
+      oneShot("vo-viper", 0.6, 1.0),
+      oneShot("vo-pluck-leaves", 0.6, 1.0),
+      oneShot("vo-put-strawberry", 0.6, 1.0),
+      // Quiet under the effects: about -6 dBFS.
+      {"music", 14.0, 18.0, true, -7.0, -5.0, true},
+  };
+  return clips;
+}
+
+std::vector<ExpectedClip> expectedWhere(bool loops) {
+  std::vector<ExpectedClip> selected;
+  for (const ExpectedClip& clip : expectedClips()) {
+    if (clip.loops == loops) {
+      selected.push_back(clip);
+    }
+  }
+  return selected;
+}
+
+// Synthesis takes a moment; every test reads the same set.
+const std::vector<SynthClip>& gameClips() {
+  static const std::vector<SynthClip> clips = synthesizeGameClips();
+  return clips;
+}
+
+const SynthClip* findClip(const std::vector<SynthClip>& clips, std::string_view name) {
+  const auto found = std::find_if(clips.begin(), clips.end(),
+                                  [name](const SynthClip& clip) { return clip.name == name; });
+  return found == clips.end() ? nullptr : &*found;
+}
+
+std::vector<double> channelOf(const SynthClip& clip, int channel) {
+  std::vector<double> values;
+  const auto step = static_cast<std::size_t>(clip.channels);
+  for (std::size_t i = static_cast<std::size_t>(channel); i < clip.samples.size(); i += step) {
+    values.push_back(clip.samples[i]);
+  }
+  return values;
+}
+
+int peakOf(const SynthClip& clip) {
+  int peak = 0;
+  for (const std::int16_t sample : clip.samples) {
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  return peak;
+}
+
+double dbfs(int level) { return 20.0 * std::log10(level / 32767.0); }
+
+std::string testNameOf(const ::testing::TestParamInfo<ExpectedClip>& info) {
+  std::string name(info.param.name);
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+TEST(GameClips, AreExactlyTheClipsTheGamePlays) {
+  std::map<std::string, int> counts;
+  for (const SynthClip& clip : gameClips()) {
+    ++counts[clip.name];
+  }
+  for (const ExpectedClip& expected : expectedClips()) {
+    EXPECT_EQ(counts[std::string(expected.name)], 1) << expected.name;
+  }
+  EXPECT_EQ(gameClips().size(), expectedClips().size()) << "a clip the game does not know";
+}
+
+TEST(GameClips, AreTheSameBytesOnEveryRun) {
+  const std::vector<SynthClip> again = synthesizeGameClips();
+  ASSERT_EQ(again.size(), gameClips().size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].name, gameClips()[i].name);
+    EXPECT_EQ(again[i].samples, gameClips()[i].samples) << again[i].name;
+  }
+}
+
+TEST(GameClips, AllSoundDifferent) {
+  const std::vector<SynthClip>& clips = gameClips();
+  for (std::size_t a = 0; a < clips.size(); ++a) {
+    for (std::size_t b = a + 1; b < clips.size(); ++b) {
+      EXPECT_NE(clips[a].samples, clips[b].samples) << clips[a].name << " and " << clips[b].name;
+    }
+  }
+}
+
+TEST(GameClips, FollowTheDeviceSampleRate) {
+  const std::vector<SynthClip> low = synthesizeGameClips(22050);
+  ASSERT_EQ(low.size(), gameClips().size());
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    EXPECT_EQ(low[i].sampleRate, 22050) << low[i].name;
+    EXPECT_NEAR(low[i].seconds(), gameClips()[i].seconds(), 2.0 / 22050) << low[i].name;
+    EXPECT_LT(peakOf(low[i]), 32767) << low[i].name;
+    EXPECT_GT(dbfs(peakOf(low[i])), kAudibleDb) << low[i].name;
+  }
+}
+
+TEST(GameClips, RefuseAnUnusableSampleRate) {
+  EXPECT_THROW(synthesizeGameClips(0), std::invalid_argument);
+  EXPECT_THROW(synthesizeGameClips(-44100), std::invalid_argument);
+}
+
+class EveryClip : public ::testing::TestWithParam<ExpectedClip> {
+ protected:
+  void SetUp() override {
+    clip_ = findClip(gameClips(), GetParam().name);
+    ASSERT_NE(clip_, nullptr) << GetParam().name << " is missing";
+  }
+
+  const SynthClip& clip() const { return *clip_; }
+
+ private:
+  const SynthClip* clip_ = nullptr;
+};
+
+TEST_P(EveryClip, IsWholeFramesOfTheRequestedFormat) {
+  EXPECT_EQ(clip().sampleRate, 44100);
+  if (GetParam().mayBeStereo) {
+    EXPECT_TRUE(clip().channels == 1 || clip().channels == 2) << clip().channels;
+  } else {
+    EXPECT_EQ(clip().channels, 1);
+  }
+  EXPECT_EQ(clip().samples.size() % static_cast<std::size_t>(clip().channels), 0u);
+}
+
+TEST_P(EveryClip, LastsAsLongAsTheGameExpects) {
+  EXPECT_GE(clip().seconds(), GetParam().minSeconds);
+  EXPECT_LE(clip().seconds(), GetParam().maxSeconds);
+}
+
+TEST_P(EveryClip, PeaksAudiblyWithoutClipping) {
+  const int peak = peakOf(clip());
+  EXPECT_LT(peak, 32767) << "touches the int16 limit";
+  EXPECT_LE(dbfs(peak), GetParam().maxPeakDb);
+  EXPECT_GE(dbfs(peak), GetParam().minPeakDb);
+}
+
+TEST_P(EveryClip, HasNoDcOffset) {
+  const double peak = peakOf(clip());
+  for (int channel = 0; channel < clip().channels; ++channel) {
+    const std::vector<double> values = channelOf(clip(), channel);
+    double sum = 0.0;
+    for (const double value : values) {
+      sum += value;
+    }
+    EXPECT_LE(std::abs(sum / static_cast<double>(values.size())), 0.01 * peak)
+        << "channel " << channel;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Synth, EveryClip, ::testing::ValuesIn(expectedClips()), testNameOf);
+
+using OneShotClip = EveryClip;
+
+// A one-shot that starts or stops away from zero clicks at its edges.
+TEST_P(OneShotClip, StartsAndEndsInSilence) {
+  const double peak = peakOf(clip());
+  const std::vector<double> values = channelOf(clip(), 0);
+  ASSERT_GE(values.size(), 2u);
+  EXPECT_LE(std::abs(values.front()), 0.01 * peak);
+  EXPECT_LE(std::abs(values.back()), 0.01 * peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Synth, OneShotClip, ::testing::ValuesIn(expectedWhere(false)),
+                         testNameOf);
+
+using LoopingClip = EveryClip;
+
+// Played in a loop, the last sample is followed by the first. That step must look like the
+// steps around it, or the loop clicks every time it comes round.
+TEST_P(LoopingClip, FlowsFromItsEndIntoItsStart) {
+  const auto window = static_cast<std::size_t>(clip().sampleRate / 50);  // 20 ms each side
+  for (int channel = 0; channel < clip().channels; ++channel) {
+    const std::vector<double> values = channelOf(clip(), channel);
+    ASSERT_GT(values.size(), 2 * window);
+    std::vector<double> aroundSeam(values.end() - static_cast<std::ptrdiff_t>(window),
+                                   values.end());
+    aroundSeam.insert(aroundSeam.end(), values.begin(),
+                      values.begin() + static_cast<std::ptrdiff_t>(window));
+    double stepSum = 0.0;
+    for (std::size_t i = 1; i < aroundSeam.size(); ++i) {
+      if (i != window) {
+        stepSum += std::abs(aroundSeam[i] - aroundSeam[i - 1]);
+      }
+    }
+    const double typicalStep = stepSum / static_cast<double>(aroundSeam.size() - 2);
+    const double seamStep = std::abs(values.front() - values.back());
+    EXPECT_GT(typicalStep, 0.0) << "silent at the seam, channel " << channel;
+    EXPECT_LE(seamStep, 4.0 * typicalStep + 1.0) << "channel " << channel;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Synth, LoopingClip, ::testing::ValuesIn(expectedWhere(true)),
+                         testNameOf);
+
+}  // namespace
+}  // namespace platform
