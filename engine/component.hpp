@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/object.hpp"
 
 namespace engine {
 
+class Behaviour;
 class Engine;
 class GameObject;
 class BoxCollider2D;
@@ -33,6 +35,8 @@ class Component : public Object {
 
   // The name the scene files and the state dump use for this kind of component.
   virtual std::string_view typeName() const = 0;
+  // Cheaper than a dynamic_cast on the engine's hot paths.
+  virtual Behaviour* asBehaviour() { return nullptr; }
 
  protected:
   Component() = default;
@@ -58,6 +62,7 @@ class Component : public Object {
 class Behaviour : public Component {
  public:
   std::string_view typeName() const override { return behaviourName_; }
+  Behaviour* asBehaviour() override { return this; }
 
   // Declares the fields to the scene loader and the state dump.
   virtual void fields(FieldVisitor&) {}
@@ -98,5 +103,19 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
 };
+
+// Casts a component to T: behaviours through asBehaviour, the engine's own
+// components (which carry kTypeName and are never subclassed) by their type
+// name, anything else by dynamic_cast.
+template <class T>
+T* componentCast(Component* c) {
+  if constexpr (std::is_same_v<T, Behaviour>) {
+    return c->asBehaviour();
+  } else if constexpr (requires { T::kTypeName; }) {
+    return c->typeName() == T::kTypeName ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

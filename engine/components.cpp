@@ -17,9 +17,13 @@ Rect worldBox(const GameObject& object, Vec2 local, Vec2 size) {
 
 }  // namespace
 
-Rect SpriteRenderer::bounds() const { return worldBox(gameObject(), {}, size); }
+Rect SpriteRenderer::bounds() const {
+  return worldBox(gameObject(), {}, size);
+}
 
-Rect BoxCollider2D::bounds() const { return worldBox(gameObject(), offset, size); }
+Rect BoxCollider2D::bounds() const {
+  return worldBox(gameObject(), offset, size);
+}
 
 int BoxCollider2D::pickOrder() const {
   for (const GameObject* o = &gameObject(); o; o = o->parent()) {
@@ -30,9 +34,13 @@ int BoxCollider2D::pickOrder() const {
   return 0;
 }
 
-Rect Image::bounds() const { return worldBox(gameObject(), {}, size); }
+Rect Image::bounds() const {
+  return worldBox(gameObject(), {}, size);
+}
 
-Rect Text::bounds() const { return worldBox(gameObject(), {}, size); }
+Rect Text::bounds() const {
+  return worldBox(gameObject(), {}, size);
+}
 
 Rect Button::bounds() const {
   if (size) {

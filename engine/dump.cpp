@@ -10,9 +10,15 @@ using nlohmann::json;
 
 namespace {
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-json color(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
-json path(const GameObject* o) { return o ? json(o->path()) : json(); }
+json vec(Vec3 v) {
+  return json::array({v.x, v.y, v.z});
+}
+json color(Color c) {
+  return json::array({c.r, c.g, c.b, c.a});
+}
+json path(const GameObject* o) {
+  return o ? json(o->path()) : json();
+}
 
 class FieldWriter : public FieldVisitor {
  public:

@@ -4,8 +4,8 @@
 
 #include "engine/animation.hpp"
 #include "engine/components.hpp"
-#include "engine/particles.hpp"
 #include "engine/log.hpp"
+#include "engine/particles.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/settings.hpp"
@@ -91,7 +91,7 @@ void Engine::destroyNow(GameObject& object) {
   object.destroyPending_ = true;
   refreshActivation(object);
   for (auto& c : object.components_) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()); behaviour && behaviour->awoken_) {
+    if (auto* behaviour = c->asBehaviour(); behaviour && behaviour->awoken_) {
       behaviour->onDestroy();
     }
   }
@@ -164,7 +164,9 @@ Camera* Engine::mainCamera() const {
   return nullptr;
 }
 
-void Engine::loadScene(int buildIndex) { pendingScene_ = buildIndex; }
+void Engine::loadScene(int buildIndex) {
+  pendingScene_ = buildIndex;
+}
 
 void Engine::loadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
@@ -197,7 +199,9 @@ int Engine::randomIndex(int count) {
   return std::uniform_int_distribution<int>(0, count - 1)(random_);
 }
 
-void Engine::post(std::function<void()> result) { posted_.push_back(std::move(result)); }
+void Engine::post(std::function<void()> result) {
+  posted_.push_back(std::move(result));
+}
 
 void Engine::endBuilding(const std::vector<GameObject*>& roots) {
   building_ = false;
@@ -207,7 +211,7 @@ void Engine::endBuilding(const std::vector<GameObject*>& roots) {
 }
 
 void Engine::refreshActivation(Component& c) {
-  auto* behaviour = dynamic_cast<Behaviour*>(&c);
+  auto* behaviour = c.asBehaviour();
   bool objectLive = c.owner_->activeInHierarchy() && !c.owner_->destroyPending_;
   // A behaviour wakes when its object first becomes active, enabled or not.
   if (behaviour && !behaviour->awoken_ && objectLive && !c.removalPending_) {
@@ -239,7 +243,9 @@ void Engine::refreshActivation(GameObject& root) {
 }
 
 void Engine::runStarts() {
-  for (auto* behaviour : active<Behaviour>()) {
+  behaviours_.clear();
+  collectActive(behaviours_);
+  for (auto* behaviour : behaviours_) {
     if (!behaviour->started_ && behaviour->isActiveAndEnabled()) {
       behaviour->started_ = true;
       behaviour->start();
@@ -270,14 +276,17 @@ void Engine::step(double seconds) {
   while (physicsDebt_ + 1e-9 >= Physics::kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsDebt_ -= Physics::kFixedStep;
     ++steps;
-    physics_.step(active<BoxCollider2D>());
+    colliders_.clear();
+    collectActive(colliders_);
+    physics_.step(colliders_);
   }
   if (steps == kMaxPhysicsStepsPerFrame) {
     physicsDebt_ = std::min(physicsDebt_, Physics::kFixedStep);
   }
 
   runStarts();
-  for (auto* behaviour : active<Behaviour>()) {
+  // runStarts left the frame's behaviours in behaviours_.
+  for (auto* behaviour : behaviours_) {
     if (behaviour->isActiveAndEnabled() && behaviour->started_) {
       behaviour->update();
     }
@@ -326,8 +335,8 @@ void Engine::endOfFrame() {
 void Engine::routeInput() {
   input_.backKeyDown_ = input_.backKeyQueued_ && !input_.blocked_;
   input_.backKeyQueued_ = false;
-  bool dragDue = input_.held_ && !input_.holdStartedThisFrame_;
-  input_.holdStartedThisFrame_ = false;
+  // A hold that began in an earlier frame drags in this one.
+  bool dragDue = input_.held_;
   while (!input_.events_.empty()) {
     auto event = input_.events_.front();
     input_.events_.pop_front();
@@ -366,7 +375,6 @@ void Engine::routeInput() {
 
 void Engine::pressAt(Vec2 world) {
   input_.held_ = true;
-  input_.holdStartedThisFrame_ = true;
   input_.heldObject_.reset();
   input_.pressedButton_.reset();
 
@@ -379,9 +387,9 @@ void Engine::pressAt(Vec2 world) {
     }
     auto* image = object->getComponent<Image>();
     auto* button = object->getComponent<Button>();
-    bool hit = (image && image->enabled() && image->raycastTarget &&
-                image->bounds().contains(world)) ||
-               (button && button->enabled() && button->bounds().contains(world));
+    bool hit =
+        (image && image->enabled() && image->raycastTarget && image->bounds().contains(world)) ||
+        (button && button->enabled() && button->bounds().contains(world));
     if (!hit) {
       continue;
     }

@@ -107,26 +107,39 @@ class Engine {
   // While a scene is being built, nothing is woken until all of it is wired.
   bool building() const { return building_; }
 
-  // Every component of type T that takes part now (enabled, active, not removed).
+  // Every component of type T that takes part now (enabled, active, not
+  // removed), in hierarchy order, appended to `out`.
+  template <class T>
+  void collectActive(std::vector<T*>& out) const {
+    collectActive(roots_, out);
+  }
   template <class T>
   std::vector<T*> active() const {
     std::vector<T*> out;
-    for (auto* object : objectsInHierarchyOrder()) {
-      if (!object->activeInHierarchy() || object->destroyPending()) {
-        continue;
-      }
-      for (auto* c : object->getComponents<T>()) {
-        if (c->enabled()) {
-          out.push_back(c);
-        }
-      }
-    }
+    collectActive(out);
     return out;
   }
 
  private:
   friend class SceneBuilder;
   friend class GameObject;
+  template <class T>
+  static void collectActive(const std::vector<GameObject*>& level, std::vector<T*>& out) {
+    for (const GameObject* object : level) {
+      // An inactive or dying object hides its whole subtree.
+      if (!object->activeSelf() || object->destroyPending()) {
+        continue;
+      }
+      for (const auto& c : object->components()) {
+        if (c->enabled() && !c->removalPending()) {
+          if (auto* typed = componentCast<T>(c.get())) {
+            out.push_back(typed);
+          }
+        }
+      }
+      collectActive(object->children(), out);
+    }
+  }
   void beginBuilding() { building_ = true; }
   void endBuilding(const std::vector<GameObject*>& roots);
   void runStarts();
@@ -153,6 +166,9 @@ class Engine {
   std::vector<Ref<GameObject>> survivors_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void(int)>> sceneLoadedListeners_;
+  // Reused every frame so that a frame allocates nothing once warm.
+  std::vector<Behaviour*> behaviours_;
+  std::vector<BoxCollider2D*> colliders_;
   double physicsDebt_ = 0;
   std::uint64_t serial_ = 0;
   int sceneIndex_ = -1;

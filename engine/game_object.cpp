@@ -122,8 +122,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   component->serial_ = engine_->nextSerial();
-  if (auto* behaviour = dynamic_cast<Behaviour*>(component.get());
-      behaviour && behaviour->behaviourName_.empty()) {
+  if (auto* behaviour = component->asBehaviour(); behaviour && behaviour->behaviourName_.empty()) {
     behaviour->behaviourName_ = BehaviourRegistry::instance().nameOf(*behaviour);
   }
   Component& added = *component;
@@ -144,7 +143,7 @@ void GameObject::removeComponent(Component& component) {
 void GameObject::purgeRemovedComponents() {
   for (auto& c : components_) {
     if (c->removalPending_) {
-      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()); behaviour && behaviour->awoken_) {
+      if (auto* behaviour = c->asBehaviour(); behaviour && behaviour->awoken_) {
         behaviour->onDestroy();
       }
     }

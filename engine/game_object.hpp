@@ -76,7 +76,7 @@ class GameObject : public Object {
       if (c->removalPending()) {
         continue;
       }
-      if (auto* typed = dynamic_cast<T*>(c.get())) {
+      if (auto* typed = componentCast<T>(c.get())) {
         return typed;
       }
     }
@@ -86,7 +86,7 @@ class GameObject : public Object {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->removalPending()) {
+      if (auto* typed = componentCast<T>(c.get()); typed && !c->removalPending()) {
         out.push_back(typed);
       }
     }

@@ -42,7 +42,6 @@ class Input {
   bool blocked_ = false;
   Vec2 pointer_;
   bool held_ = false;
-  bool holdStartedThisFrame_ = false;
   Ref<GameObject> heldObject_;
   Ref<Button> pressedButton_;
 };

@@ -12,8 +12,11 @@ namespace {
 enum class Phase { Begin, Stay, End };
 
 void notify(BoxCollider2D& self, BoxCollider2D& other, Phase phase) {
-  for (auto* behaviour : self.gameObject().getComponents<Behaviour>()) {
-    if (!behaviour->isActiveAndEnabled()) {
+  const auto& components = self.gameObject().components();
+  // A handler may add components; those hear from the next step on.
+  for (std::size_t i = 0, n = components.size(); i < n; ++i) {
+    auto* behaviour = components[i]->asBehaviour();
+    if (!behaviour || !behaviour->isActiveAndEnabled()) {
       continue;
     }
     switch (phase) {
@@ -44,45 +47,46 @@ void notifyPair(const Ref<BoxCollider2D>& a, const Ref<BoxCollider2D>& b, Phase 
 }  // namespace
 
 void Physics::step(const std::vector<BoxCollider2D*>& colliders) {
-  struct Entry {
-    BoxCollider2D* collider;
-    Rect box;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(colliders.size());
+  entries_.clear();
   for (auto* c : colliders) {
-    entries.push_back({c, c->bounds()});
+    entries_.push_back({c, c->bounds()});
   }
   // Sweep along x: only boxes whose x ranges overlap are compared.
-  std::sort(entries.begin(), entries.end(),
+  std::sort(entries_.begin(), entries_.end(),
             [](const Entry& l, const Entry& r) { return l.box.minX < r.box.minX; });
 
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Contact> current;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    for (std::size_t j = i + 1; j < entries.size() && entries[j].box.minX <= entries[i].box.maxX;
+  current_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    for (std::size_t j = i + 1; j < entries_.size() && entries_[j].box.minX <= entries_[i].box.maxX;
          ++j) {
-      BoxCollider2D* first = entries[i].collider;
-      BoxCollider2D* second = entries[j].collider;
+      BoxCollider2D* first = entries_[i].collider;
+      BoxCollider2D* second = entries_[j].collider;
       if (&first->gameObject() == &second->gameObject() ||
-          !entries[i].box.overlaps(entries[j].box)) {
+          !entries_[i].box.overlaps(entries_[j].box)) {
         continue;
       }
       if (first->serial() > second->serial()) {
         std::swap(first, second);
       }
-      current.emplace(std::make_pair(first->serial(), second->serial()), Contact{*first, *second});
+      current_.push_back({{first->serial(), second->serial()}, *first, *second});
     }
   }
+  auto byKey = [](const Contact& l, const Contact& r) { return l.key < r.key; };
+  std::sort(current_.begin(), current_.end(), byKey);
 
-  auto previous = std::move(contacts_);
-  contacts_ = current;
-  for (const auto& [key, contact] : previous) {
-    if (!current.contains(key)) {
+  // Handlers never run a nested step, so the previous contacts can be kept
+  // aside in the other buffer while they run.
+  std::swap(contacts_, current_);
+  const auto& now = contacts_;
+  const auto& before = current_;
+  for (const auto& contact : before) {
+    if (!std::binary_search(now.begin(), now.end(), contact, byKey)) {
       notifyPair(contact.a, contact.b, Phase::End);
     }
   }
-  for (const auto& [key, contact] : current) {
-    notifyPair(contact.a, contact.b, previous.contains(key) ? Phase::Stay : Phase::Begin);
+  for (const auto& contact : now) {
+    bool continuing = std::binary_search(before.begin(), before.end(), contact, byKey);
+    notifyPair(contact.a, contact.b, continuing ? Phase::Stay : Phase::Begin);
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
+#include "engine/math.hpp"
 #include "engine/object.hpp"
 
 namespace engine {
@@ -26,11 +26,18 @@ class Physics {
 
  private:
   struct Contact {
+    std::pair<std::uint64_t, std::uint64_t> key;  // the colliders' serials, smaller first
     Ref<BoxCollider2D> a;
     Ref<BoxCollider2D> b;
   };
-  // Keyed by the two colliders' creation serials, smaller first.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Contact> contacts_;
+  // Sorted by key; the two buffers swap every step so steps allocate nothing once warm.
+  std::vector<Contact> contacts_;
+  std::vector<Contact> current_;
+  struct Entry {
+    BoxCollider2D* collider;
+    Rect box;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace engine

@@ -182,9 +182,8 @@ class FieldReader : public FieldVisitor {
   void field(std::string_view name, Ref<GameObject>& v) override {
     if (const json* value = take(name)) {
       wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
-                         where = location(name), &v] {
-        v = resolvePath(engine, holder, value, where);
-      });
+                         where = location(name),
+                         &v] { v = resolvePath(engine, holder, value, where); });
     }
   }
 
@@ -193,13 +192,13 @@ class FieldReader : public FieldVisitor {
       if (!value->is_array()) {
         reader_.fail(name, "expected a list of object paths");
       }
-      wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
-                         where = location(name), &v] {
-        v.clear();
-        for (const auto& entry : value) {
-          v.emplace_back(resolvePath(engine, holder, entry, where));
-        }
-      });
+      wiring_.push_back(
+          [&engine = engine_, &holder = holder_, value = *value, where = location(name), &v] {
+            v.clear();
+            for (const auto& entry : value) {
+              v.emplace_back(resolvePath(engine, holder, entry, where));
+            }
+          });
     }
   }
 
@@ -227,8 +226,7 @@ class FieldReader : public FieldVisitor {
                          where = location(name), slot] {
         GameObject* target = resolvePath(engine, holder, value, where);
         if (!slot.assign(target)) {
-          throw SceneError(where + ": " + target->path() + " has no " +
-                           std::string(slot.typeName));
+          throw SceneError(where + ": " + target->path() + " has no " + std::string(slot.typeName));
         }
       });
     }
@@ -405,6 +403,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   top.finish();
 
   std::vector<GameObject*> roots;
+  std::size_t rootsBefore = engine_.roots_.size();
   engine_.beginBuilding();
   try {
     for (const auto& object : *objects) {
@@ -414,8 +413,9 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
       wire();
     }
   } catch (...) {
-    for (GameObject* root : roots) {
-      engine_.destroyNow(*root);
+    // New roots are appended, so everything past the old ones came from this file.
+    while (engine_.roots_.size() > rootsBefore) {
+      engine_.destroyNow(*engine_.roots_.back());
     }
     engine_.building_ = false;
     throw;
@@ -552,8 +552,9 @@ void SceneBuilder::buildComponent(GameObject& object, const json& component,
     r.read("size", c.size);
     std::string align = "center";
     r.read("align", align);
-    static const std::map<std::string, Text::Align> aligns{
-        {"left", Text::Align::Left}, {"center", Text::Align::Center}, {"right", Text::Align::Right}};
+    static const std::map<std::string, Text::Align> aligns{{"left", Text::Align::Left},
+                                                           {"center", Text::Align::Center},
+                                                           {"right", Text::Align::Right}};
     if (!aligns.contains(align)) {
       r.fail("align", "expected left, center or right");
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
@@ -195,11 +194,11 @@ TweenHandle TweenManager::jumpTo(GameObject& object, Vec3 world, float height, i
   t->read = [o] { return fromVec(o->position()); };
   int hops = std::max(jumps, 1);
   t->write = [o, height, hops](const Values& v, float progress) {
-    // Each hop is an arch above the straight line that touches it at both ends.
-    float arch =
-        std::abs(std::sin(std::numbers::pi_v<float> * progress * static_cast<float>(hops)));
+    // Each hop is a parabola above the straight line that touches it at both ends.
+    float hop = progress * static_cast<float>(hops);
+    float f = hop - std::floor(hop);
     Vec3 p = toVec(v);
-    p.y += height * arch;
+    p.y += height * 4 * f * (1 - f);
     o->setPosition(p);
   };
   t->to = fromVec(world);

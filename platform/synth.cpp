@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,22 +32,19 @@ std::size_t framesIn(double seconds, int sampleRate) {
   return static_cast<std::size_t>(std::lround(std::max(0.0, seconds) * sampleRate));
 }
 
-double gainOfDb(double db) { return std::pow(10.0, db / 20.0); }
+double gainOfDb(double db) {
+  return std::pow(10.0, db / 20.0);
+}
 
 // "C4" is middle C; "F#3" and "Bb5" work too. Melodies below read as note names, and a
 // misspelt one fails to compile.
 consteval int pitch(std::string_view name) {
-  int semitone = 0;
-  switch (name[0]) {
-    case 'C': semitone = 0; break;
-    case 'D': semitone = 2; break;
-    case 'E': semitone = 4; break;
-    case 'F': semitone = 5; break;
-    case 'G': semitone = 7; break;
-    case 'A': semitone = 9; break;
-    case 'B': semitone = 11; break;
-    default: throw "unknown note letter";
+  constexpr std::string_view kLetters = "C D EF G A B";  // a letter's position is its semitone
+  const std::size_t letter = kLetters.find(name[0]);
+  if (name[0] == ' ' || letter == std::string_view::npos) {
+    throw "unknown note letter";
   }
+  int semitone = static_cast<int>(letter);
   std::size_t next = 1;
   if (name[next] == '#') {
     ++semitone;
@@ -58,10 +56,17 @@ consteval int pitch(std::string_view name) {
   return 12 * (name[next] - '0' + 1) + semitone;
 }
 
-double noteHz(int midiPitch) { return 440.0 * std::pow(2.0, (midiPitch - 69) / 12.0); }
+double noteHz(int midiPitch) {
+  return 440.0 * std::pow(2.0, (midiPitch - 69) / 12.0);
+}
 
 // ------------------------------------------------------------------------------------------
 // Building blocks
+
+// A phase is a 32-bit fraction of a cycle: it wraps around by itself, and its top bits index
+// the sine table.
+using Phase = std::uint32_t;
+constexpr double kPhasesPerCycle = 4294967296.0;
 
 // Start-up renders tens of millions of oscillator samples; a table with linear interpolation
 // is several times cheaper than std::sin and still far below what 16 bits can resolve.
@@ -73,22 +78,23 @@ class SineTable {
     }
   }
 
-  // `phase` in cycles, within [0, 1).
-  double at(double phase) const {
-    const double position = phase * kSize;
-    const auto index = static_cast<std::size_t>(position);
-    const double fraction = position - static_cast<double>(index);
+  double at(Phase phase) const {
+    const std::size_t index = phase >> kFractionBits;
+    const double fraction = static_cast<double>(phase & kFractionMask) / (kFractionMask + 1.0);
     return values_[index] + fraction * (values_[index + 1] - values_[index]);
   }
 
  private:
-  static constexpr std::size_t kSize = 4096;
+  static constexpr int kIndexBits = 12;
+  static constexpr std::size_t kSize = std::size_t{1} << kIndexBits;
+  static constexpr int kFractionBits = 32 - kIndexBits;
+  static constexpr Phase kFractionMask = (Phase{1} << kFractionBits) - 1;
   std::array<double, kSize + 1> values_{};
 };
 
-double sine(double phase) {
+const SineTable& sineTable() {
   static const SineTable table;
-  return table.at(phase);
+  return table;
 }
 
 enum class Wave { kSine, kTriangle };
@@ -98,21 +104,20 @@ class Oscillator {
  public:
   explicit Oscillator(Wave wave) : wave_(wave) {}
 
+  // `cyclesPerSample` below one half: nothing here plays above the Nyquist frequency.
   double next(double cyclesPerSample) {
-    const double value = shape(phase_);
-    phase_ += cyclesPerSample;
-    if (phase_ >= 1.0) {
-      phase_ -= std::floor(phase_);
-    }
+    const double value = shape();
+    phase_ += static_cast<Phase>(cyclesPerSample * kPhasesPerCycle);
     return value;
   }
 
  private:
-  double shape(double phase) const {
+  double shape() const {
     if (wave_ == Wave::kSine) {
-      return sine(phase);
+      return sine_->at(phase_);
     }
     // Starts at zero and rises, like the sine, so a note never begins with a step.
+    const double phase = static_cast<double>(phase_) / kPhasesPerCycle;
     if (phase < 0.25) {
       return 4.0 * phase;
     }
@@ -122,8 +127,9 @@ class Oscillator {
     return 4.0 * phase - 4.0;
   }
 
+  const SineTable* sine_ = &sineTable();
   Wave wave_;
-  double phase_ = 0.0;
+  Phase phase_ = 0;
 };
 
 // White noise from a fixed seed (xorshift), so every run renders the same bytes.
@@ -211,6 +217,7 @@ class EnvelopeGenerator {
                     std::size_t heldFrames)
       : attackFrames_(std::max<std::size_t>(1, framesIn(envelope.attack, sampleRate))),
         heldFrames_(heldFrames),
+        attackStep_(1.0 / static_cast<double>(attackFrames_)),
         sustain_(envelope.sustain),
         decayFactor_(fallFactor(envelope.decay * decayScale, sampleRate)),
         releaseFactor_(fallFactor(envelope.release, sampleRate)) {}
@@ -219,9 +226,11 @@ class EnvelopeGenerator {
     if (frame_ >= heldFrames_) {
       level_ *= releaseFactor_;
     } else if (frame_ < attackFrames_) {
-      level_ = static_cast<double>(frame_) / static_cast<double>(attackFrames_);
+      level_ = static_cast<double>(frame_) * attackStep_;
+      aboveSustain_ = level_ - sustain_;
     } else {
-      level_ = sustain_ + (level_ - sustain_) * decayFactor_;
+      aboveSustain_ *= decayFactor_;
+      level_ = sustain_ + aboveSustain_;
     }
     ++frame_;
     return level_;
@@ -237,11 +246,13 @@ class EnvelopeGenerator {
 
   std::size_t attackFrames_;
   std::size_t heldFrames_;
+  double attackStep_;
   double sustain_;
   double decayFactor_;
   double releaseFactor_;
   std::size_t frame_ = 0;
   double level_ = 0.0;
+  double aboveSustain_ = 0.0;
 };
 
 // One sine (or triangle) component of a timbre, at `ratio` times the note's frequency.
@@ -300,8 +311,9 @@ struct Pan {
   }
 };
 
-// Sums voices into a float buffer and masters it into a clip: no DC, clean edges (or a
-// seamless loop), and a peak normalised to the clip's level so nothing clips.
+// Sums voices into a float buffer and masters it into a clip: clean edges (or a seamless
+// loop) and a peak normalised to the clip's level, so nothing clips. Every voice is free of DC
+// by construction (sines, triangles, band-limited noise), so the mix needs no DC filter.
 class Mix {
  public:
   enum class Ends {
@@ -342,7 +354,6 @@ class Mix {
   }
 
   SynthClip finish(std::string name, double peakDb) && {
-    removeDcOffset();
     if (ends_ == Ends::kFaded) {
       fadeEdges();
     }
@@ -362,20 +373,6 @@ class Mix {
  private:
   static constexpr double kFadeInSeconds = 0.0015;  // short enough to keep a snap snappy
 
-  void removeDcOffset() {
-    const auto step = static_cast<std::size_t>(channels_);
-    for (std::size_t channel = 0; channel < step; ++channel) {
-      double sum = 0.0;
-      for (std::size_t i = channel; i < buffer_.size(); i += step) {
-        sum += buffer_[i];
-      }
-      const auto mean = static_cast<float>(sum / static_cast<double>(frames_));
-      for (std::size_t i = channel; i < buffer_.size(); i += step) {
-        buffer_[i] -= mean;
-      }
-    }
-  }
-
   void fadeEdges() {
     const double fadeIn = static_cast<double>(std::max<std::size_t>(1, frameAt(kFadeInSeconds)));
     const double fadeOut = static_cast<double>(std::max<std::size_t>(1, fadeOutFrames_));
@@ -385,8 +382,8 @@ class Mix {
       const double gain = std::min({1.0, fromStart / fadeIn, toEnd / fadeOut});
       if (gain < 1.0) {
         for (int channel = 0; channel < channels_; ++channel) {
-          buffer_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)] *=
-              static_cast<float>(gain);
+          buffer_[frame * static_cast<std::size_t>(channels_) +
+                  static_cast<std::size_t>(channel)] *= static_cast<float>(gain);
         }
       }
     }
@@ -432,6 +429,17 @@ void play(Mix& mix, const Tone& tone, const Timbre& timbre) {
     EnvelopeGenerator envelope;
     double cyclesPerSample;
     double gain;
+
+    void addTo(std::span<double> out, std::span<const double> pitch) {
+      // Working on copies lets the compiler keep the state in registers for the whole block.
+      Oscillator wave = oscillator;
+      EnvelopeGenerator level = envelope;
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] += gain * level.next() * wave.next(cyclesPerSample * pitch[i]);
+      }
+      oscillator = wave;
+      envelope = level;
+    }
   };
   const int rate = mix.sampleRate();
   const std::size_t held = mix.frameAt(tone.hold);
@@ -446,22 +454,25 @@ void play(Mix& mix, const Tone& tone, const Timbre& timbre) {
                           hz / rate, tone.gain * partial.gain});
     }
   }
+  // Rendered in short blocks, one partial at a time: the inner loops stay tight.
+  constexpr std::size_t kBlock = 64;
+  std::array<double, kBlock> pitch{};
+  std::array<double, kBlock> sum{};
   PitchCurve pitchCurve(timbre, rate);
   const Pan pan = Pan::at(tone.pan);
   const std::size_t first = mix.frameAt(tone.start);
-  for (std::size_t n = 0; !partials.empty() && mix.reaches(first + n); ++n) {
-    const double pitch = pitchCurve.next();
-    double sum = 0.0;
-    bool anyFaded = false;
+  for (std::size_t block = first; !partials.empty() && mix.reaches(block); block += kBlock) {
+    for (double& ratio : pitch) {
+      ratio = pitchCurve.next();
+    }
+    sum.fill(0.0);
     for (Sounding& partial : partials) {
-      const double level = partial.envelope.next();
-      sum += partial.gain * level * partial.oscillator.next(partial.cyclesPerSample * pitch);
-      anyFaded = anyFaded || partial.envelope.faded();
+      partial.addTo(sum, pitch);
     }
-    mix.add(first + n, sum, pan);
-    if (anyFaded) {
-      std::erase_if(partials, [](const Sounding& partial) { return partial.envelope.faded(); });
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      mix.add(block + i, sum[i], pan);
     }
+    std::erase_if(partials, [](const Sounding& partial) { return partial.envelope.faded(); });
   }
 }
 
@@ -499,7 +510,7 @@ Timbre glockenspiel(double decay) {
 // A round, friendly horn for fanfares: bright for a moment at the attack, then mellow.
 Timbre softHorn() {
   Timbre timbre;
-  timbre.partials = {{1.0, 1.0, 1.0}, {2.0, 0.5, 0.8},  {3.0, 0.3, 0.6},
+  timbre.partials = {{1.0, 1.0, 1.0},  {2.0, 0.5, 0.8}, {3.0, 0.3, 0.6},
                      {4.0, 0.18, 0.5}, {5.0, 0.1, 0.4}, {6.0, 0.05, 0.3}};
   timbre.envelope = {.attack = 0.018, .decay = 0.25, .sustain = 0.55, .release = 0.09};
   timbre.vibratoHz = 5.0;
@@ -517,24 +528,29 @@ struct Formant {
 
 std::array<Formant, 3> formantsOf(Vowel vowel) {
   switch (vowel) {
-    case Vowel::kA: return {{{800, 1.0, 130}, {1150, 0.5, 150}, {2900, 0.25, 200}}};
-    case Vowel::kE: return {{{530, 1.0, 110}, {1850, 0.55, 150}, {2500, 0.3, 200}}};
-    case Vowel::kI: return {{{320, 1.0, 100}, {2300, 0.5, 180}, {3000, 0.3, 220}}};
-    case Vowel::kO: return {{{480, 1.0, 100}, {800, 0.6, 120}, {2830, 0.15, 200}}};
-    case Vowel::kU: break;
+    case Vowel::kA:
+      return {{{800, 1.0, 130}, {1150, 0.5, 150}, {2900, 0.25, 200}}};
+    case Vowel::kE:
+      return {{{530, 1.0, 110}, {1850, 0.55, 150}, {2500, 0.3, 200}}};
+    case Vowel::kI:
+      return {{{320, 1.0, 100}, {2300, 0.5, 180}, {3000, 0.3, 220}}};
+    case Vowel::kO:
+      return {{{480, 1.0, 100}, {800, 0.6, 120}, {2830, 0.15, 200}}};
+    case Vowel::kU:
+      break;
   }
   return {{{330, 1.0, 90}, {700, 0.35, 110}, {2500, 0.1, 200}}};
 }
 
 // A cartoon singing voice: the harmonics of the note, weighted by the resonances of a vowel.
 // The weights depend on the pitch, so the timbre is built for one note.
-Timbre sungVowel(double hz, Vowel vowel, int sampleRate) {
+Timbre sungVowel(double hz, Vowel vowel) {
   constexpr double kBrightest = 5000.0;
   const std::array<Formant, 3> formants = formantsOf(vowel);
   Timbre timbre;
   timbre.partials.clear();
   double energy = 0.0;
-  for (int harmonic = 1; harmonic * hz < std::min(kBrightest, 0.4 * sampleRate); ++harmonic) {
+  for (int harmonic = 1; harmonic * hz < kBrightest; ++harmonic) {
     const double partialHz = harmonic * hz;
     double resonance = 0.05;  // a floor, so no harmonic vanishes and the voice stays buzzy
     for (const Formant& formant : formants) {
@@ -559,9 +575,10 @@ Timbre sungVowel(double hz, Vowel vowel, int sampleRate) {
 // The clips
 
 // Peak levels. Noise is louder than a tone of the same peak, so the textures sit lower.
-constexpr double kFeatureDb = -2.0;  // chimes, fanfares, voices, the pop
+constexpr double kFeatureDb = -2.0;  // chimes, fanfares, the pop
 constexpr double kLightDb = -4.0;    // clicks, switches, sparkles, swishes
 constexpr double kTextureDb = -6.0;  // rubbing and spraying, heard for long stretches
+constexpr double kVoiceDb = -5.0;    // sustained and buzzy: loud for its peak
 constexpr double kMusicDb = -6.0;    // quiet under everything else
 
 Mix oneShot(double seconds, int sampleRate, double fadeOutSeconds = 0.01) {
@@ -630,27 +647,18 @@ Mix sparkle(int sampleRate) {
   return mix;
 }
 
-// A steady hiss with a slight flutter, as from a spray nozzle.
+// A steady hiss with a slight flutter, as from a spray nozzle. Noise has no shape to break, so
+// the loop is seamless as long as the level carries on across the seam.
 Mix spray(int sampleRate) {
   constexpr double kFlutterHz = 4.0;  // whole cycles per loop, so the flutter loops too
   Mix mix(1.0, sampleRate, 1, Mix::Ends::kLooped);
-  std::vector<double> hiss(mix.frames());
   Noise noise(0x53505259u);
-  for (double& value : hiss) {
-    value = noise.next();
-  }
   HighPass airy(1200.0, sampleRate);
   LowPass soft(9000.0, sampleRate);
-  // Filtering the loop twice and keeping the second pass lets the filters enter the loop in
-  // the state they leave it: the seam is as smooth as any other point.
-  for (const bool keep : {false, true}) {
-    Oscillator flutter(Wave::kSine);
-    for (std::size_t n = 0; n < hiss.size(); ++n) {
-      const double value = soft.process(airy.process(hiss[n]));
-      if (keep) {
-        mix.add(n, value * (1.0 + 0.06 * flutter.next(kFlutterHz / sampleRate)));
-      }
-    }
+  Oscillator flutter(Wave::kSine);
+  for (std::size_t n = 0; n < mix.frames(); ++n) {
+    const double hiss = soft.process(airy.process(noise.next()));
+    mix.add(n, hiss * (1.0 + 0.06 * flutter.next(kFlutterHz / sampleRate)));
   }
   return mix;
 }
@@ -716,7 +724,7 @@ Mix whoosh(int sampleRate) {
   for (std::size_t n = 0; n < mix.frames(); ++n) {
     const double progress = static_cast<double>(n) / frames;
     const double swell = std::sin(kPi * std::pow(progress, 0.7));  // loudest at about 37 %
-    const double centreHz = 350.0 * std::pow(10.0, progress);       // 350 Hz to 3.5 kHz
+    const double centreHz = 350.0 * std::pow(10.0, progress);      // 350 Hz to 3.5 kHz
     mix.add(n, swell * swell * band.process(noise.next(), centreHz));
   }
   return mix;
@@ -734,7 +742,7 @@ Mix lightSwitch(int sampleRate, double bodyHz, std::uint32_t seed) {
     const double hz = start > 0.0 ? bodyHz * 1.25 : bodyHz;
     noiseBurst(mix, start, 0.003, hz * 1.5, 0.7 * gain, seed++);
     play(mix, {.start = start, .hold = 0.1, .hz = hz, .gain = 0.5 * gain}, body);
-    play(mix, {.start = start, .hold = 0.1, .hz = hz / 12.0, .gain = 0.4 * gain}, thunk);
+    play(mix, {.start = start, .hold = 0.1, .hz = hz / 8.0, .gain = 0.4 * gain}, thunk);
   }
   return mix;
 }
@@ -796,15 +804,15 @@ std::vector<VoiceMotif> voiceMotifs() {
   return {
       {"vo-blower", pitch("D5"), {{0, 0.16, kO}, {7, 0.46, kE}}},
       {"vo-boom", pitch("G4"), {{7, 0.13, kA}, {12, 0.55, kU}}},
-      {"vo-dust-remover", pitch("A4"), {{0, 0.11, kU}, {2, 0.11, kI}, {4, 0.11, kO}, {7, 0.42, kE}}},
+      {"vo-dust-remover",
+       pitch("A4"),
+       {{0, 0.11, kU}, {2, 0.11, kI}, {4, 0.11, kO}, {7, 0.42, kE}}},
       {"vo-paintbrush", pitch("C5"), {{4, 0.15, kE}, {0, 0.15, kA}, {7, 0.45, kA}}},
       {"vo-shower", pitch("Bb4"), {{0, 0.14, kO}, {4, 0.14, kA}, {9, 0.45, kE}}},
       {"vo-spider-boom", pitch("G4"), {{0, 0.11, kA}, {4, 0.11, kE}, {12, 0.5, kU}}},
       {"vo-sponge", pitch("E5"), {{-5, 0.14, kA}, {0, 0.5, kO}}},
       {"vo-viper", pitch("C5"), {{0, 0.15, kI}, {12, 0.45, kE}}},
-      {"vo-pluck-leaves",
-       pitch("A4"),
-       {{0, 0.1, kA}, {7, 0.1, kA}, {4, 0.1, kI}, {12, 0.42, kI}}},
+      {"vo-pluck-leaves", pitch("A4"), {{0, 0.1, kA}, {7, 0.1, kA}, {4, 0.1, kI}, {12, 0.42, kI}}},
       {"vo-put-strawberry",
        pitch("F4"),
        {{0, 0.1, kU}, {4, 0.1, kO}, {7, 0.1, kE}, {9, 0.1, kI}, {12, 0.4, kA}}},
@@ -828,7 +836,7 @@ Mix sing(int sampleRate, const VoiceMotif& motif, std::uint32_t seed) {
     // A crisp "t" starts the motif, the later syllables get a softer "d".
     noiseBurst(mix, start, 0.012, 4000.0, first ? 0.25 : 0.12, seed++);
     const double hz = noteHz(motif.tonic + syllable.semitones);
-    Timbre voice = sungVowel(hz, syllable.vowel, sampleRate);
+    Timbre voice = sungVowel(hz, syllable.vowel);
     if (last) {
       voice.vibratoHz = 5.5;
       voice.vibratoSemitones = 0.35;
@@ -934,8 +942,8 @@ Mix music(int sampleRate) {
   bass.partials = {{1.0, 1.0, 1.0}, {2.0, 0.2, 0.5}};
   bass.envelope = {.attack = 0.01, .decay = 0.4, .sustain = 0.45, .release = 0.07};
   Timbre pad;
-  pad.partials = {{1.0, 1.0, 1.0}, {2.0, 0.3, 1.0}, {3.0, 0.08, 1.0}};
-  pad.envelope = {.attack = 0.25, .decay = 1.0, .sustain = 0.8, .release = 0.35};
+  pad.partials = {{1.0, 1.0, 1.0}, {2.0, 0.3, 1.0}};
+  pad.envelope = {.attack = 0.25, .decay = 1.0, .sustain = 0.8, .release = 0.2};
   constexpr std::array kPadPans = {-0.5, 0.0, 0.5};
   for (std::size_t bar = 0; bar < kChords.size(); ++bar) {
     const BarChord& chord = kChords[bar];
@@ -968,44 +976,52 @@ std::vector<SynthClip> synthesizeGameClips(int sampleRate) {
   if (sampleRate < kLowestSampleRate) {
     throw std::invalid_argument("synthesizeGameClips: sample rate below 8000 Hz");
   }
-  const int rate = sampleRate;
   std::vector<SynthClip> clips;
   const auto keep = [&clips](std::string name, Mix&& mix, double peakDb) {
     clips.push_back(std::move(mix).finish(std::move(name), peakDb));
   };
 
-  keep("rub", rub(rate), kTextureDb);
-  keep("pop", pop(rate), kFeatureDb);
-  keep("chime-1", chime(rate, 0.75, {{0.0, pitch("C6")}, {0.075, pitch("E6")},
-                                     {0.15, pitch("G6")}, {0.225, pitch("C7")}}),
+  keep("rub", rub(sampleRate), kTextureDb);
+  keep("pop", pop(sampleRate), kFeatureDb);
+  keep("chime-1",
+       chime(sampleRate, 0.75,
+             {{0.0, pitch("C6")}, {0.075, pitch("E6")}, {0.15, pitch("G6")}, {0.225, pitch("C7")}}),
        kFeatureDb);
-  keep("chime-2", chime(rate, 0.85, {{0.0, pitch("D6")}, {0.065, pitch("G6")},
-                                     {0.13, pitch("B6")}, {0.195, pitch("D7")},
-                                     {0.26, pitch("G7")}}),
+  keep("chime-2",
+       chime(sampleRate, 0.85,
+             {{0.0, pitch("D6")},
+              {0.065, pitch("G6")},
+              {0.13, pitch("B6")},
+              {0.195, pitch("D7")},
+              {0.26, pitch("G7")}}),
        kFeatureDb);
-  keep("chime-3", chime(rate, 0.85, {{0.0, pitch("F6")}, {0.08, pitch("A6")},
-                                     {0.16, pitch("C7")}, {0.3, pitch("A6")},
-                                     {0.3, pitch("F7")}}),
+  keep("chime-3",
+       chime(sampleRate, 0.85,
+             {{0.0, pitch("F6")},
+              {0.08, pitch("A6")},
+              {0.16, pitch("C7")},
+              {0.3, pitch("A6")},
+              {0.3, pitch("F7")}}),
        kFeatureDb);
-  keep("sparkle", sparkle(rate), kLightDb);
-  keep("spray", spray(rate), kTextureDb);
-  keep("click-1", tick(rate), kLightDb);
-  keep("click-2", boop(rate, Wave::kSine, 840.0, 0.5), kLightDb);
-  keep("click-3", boop(rate, Wave::kTriangle, 480.0, 1.9), kLightDb);
-  keep("click-4", tap(rate), kLightDb);
-  keep("click-5", doubleBlip(rate), kLightDb);
-  keep("click-6", bloop(rate), kLightDb);
-  keep("whoosh", whoosh(rate), kLightDb);
-  keep("light-on", lightSwitch(rate, 2400.0, 0x4c4f4e00u), kLightDb);
-  keep("light-off", lightSwitch(rate, 1400.0, 0x4c4f4600u), kLightDb);
-  keep("celebrate-1", celebrateRepeated(rate), kFeatureDb);
-  keep("celebrate-2", celebrateClimbing(rate), kFeatureDb);
+  keep("sparkle", sparkle(sampleRate), kLightDb);
+  keep("spray", spray(sampleRate), kTextureDb);
+  keep("click-1", tick(sampleRate), kLightDb);
+  keep("click-2", boop(sampleRate, Wave::kSine, 840.0, 0.5), kLightDb);
+  keep("click-3", boop(sampleRate, Wave::kTriangle, 480.0, 1.9), kLightDb);
+  keep("click-4", tap(sampleRate), kLightDb);
+  keep("click-5", doubleBlip(sampleRate), kLightDb);
+  keep("click-6", bloop(sampleRate), kLightDb);
+  keep("whoosh", whoosh(sampleRate), kLightDb);
+  keep("light-on", lightSwitch(sampleRate, 2400.0, 0x4c4f4e00u), kLightDb);
+  keep("light-off", lightSwitch(sampleRate, 1400.0, 0x4c4f4600u), kLightDb);
+  keep("celebrate-1", celebrateRepeated(sampleRate), kFeatureDb);
+  keep("celebrate-2", celebrateClimbing(sampleRate), kFeatureDb);
   std::uint32_t voiceSeed = 0x564f0000u;
   for (const VoiceMotif& motif : voiceMotifs()) {
-    keep(motif.name, sing(rate, motif, voiceSeed), kFeatureDb);
+    keep(motif.name, sing(sampleRate, motif, voiceSeed), kVoiceDb);
     voiceSeed += 0x100u;
   }
-  keep("music", music(rate), kMusicDb);
+  keep("music", music(sampleRate), kMusicDb);
   return clips;
 }
 

@@ -109,7 +109,9 @@ int peakOf(const SynthClip& clip) {
   return peak;
 }
 
-double dbfs(int level) { return 20.0 * std::log10(level / 32767.0); }
+double dbfs(int level) {
+  return 20.0 * std::log10(level / 32767.0);
+}
 
 std::string testNameOf(const ::testing::TestParamInfo<ExpectedClip>& info) {
   std::string name(info.param.name);
@@ -223,37 +225,66 @@ TEST_P(OneShotClip, StartsAndEndsInSilence) {
   EXPECT_LE(std::abs(values.back()), 0.01 * peak);
 }
 
-INSTANTIATE_TEST_SUITE_P(Synth, OneShotClip, ::testing::ValuesIn(expectedWhere(false)),
-                         testNameOf);
+INSTANTIATE_TEST_SUITE_P(Synth, OneShotClip, ::testing::ValuesIn(expectedWhere(false)), testNameOf);
 
 using LoopingClip = EveryClip;
 
-// Played in a loop, the last sample is followed by the first. That step must look like the
-// steps around it, or the loop clicks every time it comes round.
+// How far the differences of the given order that span the seam (last sample followed by the
+// first) stand out from those in the 20 ms on either side: about 1 for a seamless loop. The
+// first order catches a jump; the second also catches a tone whose tail was cut off at the
+// end instead of carrying on at the start.
+double seamStandsOut(const std::vector<double>& values, int order, int sampleRate) {
+  const auto window = static_cast<std::size_t>(sampleRate / 50);
+  std::vector<double> around(values.end() - static_cast<std::ptrdiff_t>(window), values.end());
+  around.insert(around.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(window));
+  std::vector<double> differences = around;
+  for (int pass = 0; pass < order; ++pass) {
+    for (std::size_t i = 0; i + 1 < differences.size(); ++i) {
+      differences[i] = differences[i + 1] - differences[i];
+    }
+    differences.pop_back();
+  }
+  // differences[i] starts at around[i]; those starting from window - order to window - 1
+  // reach across the seam.
+  double seam = 0.0;
+  double elsewhere = 0.0;
+  for (std::size_t i = 0; i < differences.size(); ++i) {
+    const bool spansSeam = i + static_cast<std::size_t>(order) >= window && i < window;
+    if (spansSeam) {
+      seam = std::max(seam, std::abs(differences[i]));
+    } else {
+      elsewhere += std::abs(differences[i]);
+    }
+  }
+  const double typical = elsewhere / static_cast<double>(differences.size() - order);
+  return seam / typical;
+}
+
+double rmsOf(std::vector<double>::const_iterator begin, std::vector<double>::const_iterator end) {
+  double sum = 0.0;
+  for (auto value = begin; value != end; ++value) {
+    sum += *value * *value;
+  }
+  return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+// Played in a loop, the last sample is followed by the first; the game never stops it there.
 TEST_P(LoopingClip, FlowsFromItsEndIntoItsStart) {
-  const auto window = static_cast<std::size_t>(clip().sampleRate / 50);  // 20 ms each side
   for (int channel = 0; channel < clip().channels; ++channel) {
     const std::vector<double> values = channelOf(clip(), channel);
-    ASSERT_GT(values.size(), 2 * window);
-    std::vector<double> aroundSeam(values.end() - static_cast<std::ptrdiff_t>(window),
-                                   values.end());
-    aroundSeam.insert(aroundSeam.end(), values.begin(),
-                      values.begin() + static_cast<std::ptrdiff_t>(window));
-    double stepSum = 0.0;
-    for (std::size_t i = 1; i < aroundSeam.size(); ++i) {
-      if (i != window) {
-        stepSum += std::abs(aroundSeam[i] - aroundSeam[i - 1]);
-      }
-    }
-    const double typicalStep = stepSum / static_cast<double>(aroundSeam.size() - 2);
-    const double seamStep = std::abs(values.front() - values.back());
-    EXPECT_GT(typicalStep, 0.0) << "silent at the seam, channel " << channel;
-    EXPECT_LE(seamStep, 4.0 * typicalStep + 1.0) << "channel " << channel;
+    ASSERT_GT(values.size(), static_cast<std::size_t>(clip().sampleRate / 10));
+    EXPECT_LT(seamStandsOut(values, 1, clip().sampleRate), 4.0) << "channel " << channel;
+    EXPECT_LT(seamStandsOut(values, 2, clip().sampleRate), 4.0) << "channel " << channel;
+
+    // A loop faded out like a one-shot would dip at every turn.
+    const auto last2ms = values.end() - clip().sampleRate / 500;
+    const double endLevel = rmsOf(last2ms, values.end());
+    const double levelBefore = rmsOf(last2ms - clip().sampleRate / 50, last2ms);
+    EXPECT_GT(endLevel, 0.25 * levelBefore) << "channel " << channel;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Synth, LoopingClip, ::testing::ValuesIn(expectedWhere(true)),
-                         testNameOf);
+INSTANTIATE_TEST_SUITE_P(Synth, LoopingClip, ::testing::ValuesIn(expectedWhere(true)), testNameOf);
 
 }  // namespace
 }  // namespace platform
