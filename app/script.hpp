@@ -17,12 +17,12 @@ struct ScriptCommand {
   enum class Kind { Wait, Frames, Press, Move, Release, Drag, Click, Back, Dump, Screenshot, Quit };
 
   Kind kind = Kind::Quit;
-  int line = 0;                 // 1-based line of the script it came from
-  double seconds = 0;           // wait, drag
-  std::int64_t frames = 0;      // frames
-  engine::Vec2 point;           // press, move; drag: the start
-  engine::Vec2 end;             // drag: the end
-  std::string argument;         // click: object path; dump, screenshot: file (dump: may be empty)
+  int line = 0;             // 1-based line of the script it came from
+  double seconds = 0;       // wait, drag
+  std::int64_t frames = 0;  // frames
+  engine::Vec2 point;       // press, move; drag: the start
+  engine::Vec2 end;         // drag: the end
+  std::string argument;     // click: object path; dump, screenshot: file (dump: may be empty)
 };
 
 // A script line that cannot be run. what() reads "line N: <reason>".

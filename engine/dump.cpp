@@ -28,6 +28,7 @@ class FieldWriter : public FieldVisitor {
   void field(std::string_view name, float& v) override { put(name, v); }
   void field(std::string_view name, bool& v) override { put(name, v); }
   void field(std::string_view name, std::string& v) override { put(name, v); }
+  void field(std::string_view name, std::vector<std::string>& v) override { put(name, v); }
   void field(std::string_view name, Vec3& v) override { put(name, vec(v)); }
   void field(std::string_view name, Color& v) override { put(name, color(v)); }
   void field(std::string_view name, Ref<GameObject>& v) override { put(name, path(v.get())); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,8 @@ class FieldVisitor {
   virtual void field(std::string_view name, float& value) = 0;
   virtual void field(std::string_view name, bool& value) = 0;
   virtual void field(std::string_view name, std::string& value) = 0;
+  // Few behaviours have lists of strings, so visitors that do not care may skip them.
+  virtual void field(std::string_view /*name*/, std::vector<std::string>& /*value*/) {}
   virtual void field(std::string_view name, Vec3& value) = 0;
   virtual void field(std::string_view name, Color& value) = 0;
   virtual void field(std::string_view name, Ref<GameObject>& value) = 0;

@@ -179,6 +179,18 @@ class FieldReader : public FieldVisitor {
   void field(std::string_view name, Vec3& v) override { plain(name, v); }
   void field(std::string_view name, Color& v) override { plain(name, v); }
 
+  void field(std::string_view name, std::vector<std::string>& v) override {
+    if (const json* value = take(name)) {
+      if (!value->is_array()) {
+        reader_.fail(name, "expected a list of strings");
+      }
+      v.clear();
+      for (const auto& entry : *value) {
+        v.push_back(reader_.convert<std::string>(name, entry));
+      }
+    }
+  }
+
   void field(std::string_view name, Ref<GameObject>& v) override {
     if (const json* value = take(name)) {
       wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,

@@ -248,16 +248,17 @@ double seamStandsOut(const std::vector<double>& values, int order, int sampleRat
   // reach across the seam.
   double seam = 0.0;
   double elsewhere = 0.0;
+  int counted = 0;
   for (std::size_t i = 0; i < differences.size(); ++i) {
     const bool spansSeam = i + static_cast<std::size_t>(order) >= window && i < window;
     if (spansSeam) {
       seam = std::max(seam, std::abs(differences[i]));
     } else {
       elsewhere += std::abs(differences[i]);
+      ++counted;
     }
   }
-  const double typical = elsewhere / static_cast<double>(differences.size() - order);
-  return seam / typical;
+  return seam / (elsewhere / counted);
 }
 
 double rmsOf(std::vector<double>::const_iterator begin, std::vector<double>::const_iterator end) {

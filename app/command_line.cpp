@@ -1,0 +1,222 @@
+#include "app/command_line.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "app/scene_table.hpp"
+
+namespace app {
+
+namespace {
+
+// A bad flag or value; becomes the one line the game prints before exiting.
+struct UsageError {
+  std::string message;
+};
+
+template <class T>
+bool parseNumber(std::string_view text, T& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::int64_t positiveInteger(std::string_view flag, std::string_view text) {
+  std::int64_t value = 0;
+  if (!parseNumber(text, value) || value < 1) {
+    throw UsageError{std::string(flag) + " expects a whole number of at least 1, not \"" +
+                     std::string(text) + "\""};
+  }
+  return value;
+}
+
+int buildIndex(std::string_view text) {
+  int value = 0;
+  if (!parseNumber(text, value) || value < 0 || value >= kSceneCount) {
+    throw UsageError{"--scene expects a build index from 0 to " + std::to_string(kSceneCount - 1) +
+                     ", not \"" + std::string(text) + "\""};
+  }
+  return value;
+}
+
+double frameTime(std::string_view text) {
+  double value = 0;
+  if (!parseNumber(text, value) || !std::isfinite(value) || value <= 0 || value > 1) {
+    throw UsageError{"--fixed-dt expects seconds per frame, above 0 and at most 1, not \"" +
+                     std::string(text) + "\""};
+  }
+  return value;
+}
+
+void windowSize(std::string_view text, AppOptions& options) {
+  auto x = text.find('x');
+  int width = 0;
+  int height = 0;
+  if (x == std::string_view::npos || !parseNumber(text.substr(0, x), width) ||
+      !parseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 16384 ||
+      height > 16384) {
+    throw UsageError{"--size expects WIDTHxHEIGHT in pixels, e.g. 1280x720, not \"" +
+                     std::string(text) + "\""};
+  }
+  options.width = width;
+  options.height = height;
+}
+
+template <class T>
+T choice(std::string_view flag, std::string_view text,
+         const std::vector<std::pair<std::string_view, T>>& choices) {
+  std::string names;
+  for (const auto& [name, value] : choices) {
+    if (name == text) {
+      return value;
+    }
+    names += (names.empty() ? "" : "|") + std::string(name);
+  }
+  throw UsageError{std::string(flag) + " expects " + names + ", not \"" + std::string(text) + "\""};
+}
+
+std::string feedUrl(std::string_view text) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (text.starts_with(scheme) && text.size() > scheme.size() && text[scheme.size()] != '/') {
+      return std::string(text);
+    }
+  }
+  throw UsageError{"--feed expects an http:// or https:// address, not \"" + std::string(text) +
+                   "\""};
+}
+
+using Setter = std::function<void(AppOptions&, std::string_view)>;
+
+// Flags that take a value, and what each does with it.
+const std::map<std::string_view, Setter>& valueFlags() {
+  static const std::map<std::string_view, Setter> flags{
+      {"--data-dir", [](AppOptions& o, std::string_view v) { o.dataDir = std::string(v); }},
+      {"--scene", [](AppOptions& o, std::string_view v) { o.startScene = buildIndex(v); }},
+      {"--frames",
+       [](AppOptions& o, std::string_view v) { o.frames = positiveInteger("--frames", v); }},
+      {"--fixed-dt", [](AppOptions& o, std::string_view v) { o.fixedDt = frameTime(v); }},
+      {"--screenshot", [](AppOptions& o, std::string_view v) { o.screenshot = std::string(v); }},
+      {"--script", [](AppOptions& o, std::string_view v) { o.script = std::string(v); }},
+      {"--size", [](AppOptions& o, std::string_view v) { windowSize(v, o); }},
+      {"--network",
+       [](AppOptions& o, std::string_view v) {
+         o.services.network =
+             choice<engine::Reachability>("--network", v,
+                                          {{"offline", engine::Reachability::NotReachable},
+                                           {"carrier", engine::Reachability::ViaCarrier},
+                                           {"wifi", engine::Reachability::ViaLocalAreaNetwork}});
+       }},
+      {"--ads",
+       [](AppOptions& o, std::string_view v) {
+         o.services.ads = choice<AdFill>(
+             "--ads", v,
+             {{"fill", AdFill::Fill}, {"nofill", AdFill::NoFill}, {"fail", AdFill::Fail}});
+       }},
+      {"--feed", [](AppOptions& o, std::string_view v) { o.services.feedUrl = feedUrl(v); }},
+  };
+  return flags;
+}
+
+void checkCombination(const AppOptions& options) {
+  if (options.headless && !options.frames && !options.script) {
+    throw UsageError{"--headless needs --frames N or --script FILE, or the run would never end"};
+  }
+  if (options.headless && options.fullscreen) {
+    throw UsageError{"--fullscreen needs a window; it cannot go with --headless"};
+  }
+}
+
+}  // namespace
+
+std::optional<double> AppOptions::frameSeconds() const {
+  if (fixedDt) {
+    return fixedDt;
+  }
+  if (script) {
+    return kScriptFrameSeconds;
+  }
+  return std::nullopt;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
+  CommandLine result;
+  try {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      std::string_view argument = arguments[i];
+      // "--flag=value" is the same as "--flag value".
+      std::optional<std::string_view> inlineValue;
+      if (auto equals = argument.find('=');
+          argument.starts_with("--") && equals != std::string_view::npos) {
+        inlineValue = argument.substr(equals + 1);
+        argument = argument.substr(0, equals);
+      }
+      if (auto flag = valueFlags().find(argument); flag != valueFlags().end()) {
+        if (!inlineValue && i + 1 == arguments.size()) {
+          throw UsageError{std::string(argument) + " expects a value"};
+        }
+        flag->second(result.options, inlineValue ? *inlineValue : arguments[++i]);
+        continue;
+      }
+      if (inlineValue) {
+        throw UsageError{std::string(argument) + " takes no value"};
+      }
+      if (argument == "--help" || argument == "-h") {
+        result.action = CommandLine::Action::Help;
+        return result;
+      }
+      if (argument == "--version") {
+        result.action = CommandLine::Action::Version;
+        return result;
+      }
+      if (argument == "--headless") {
+        result.options.headless = true;
+      } else if (argument == "--fullscreen") {
+        result.options.fullscreen = true;
+      } else if (argument.starts_with("-")) {
+        throw UsageError{"unknown option " + std::string(argument)};
+      } else {
+        throw UsageError{"unexpected argument \"" + std::string(argument) + "\""};
+      }
+    }
+    checkCombination(result.options);
+  } catch (const UsageError& error) {
+    result.action = CommandLine::Action::Error;
+    result.error = error.message + " (see tidyhouse --help)";
+  }
+  return result;
+}
+
+std::string helpText() {
+  return R"(Usage: tidyhouse [options]
+Opens Tidyhouse, the house-cleaning game, in a window.
+
+Options:
+  --help                   show this help and exit
+  --version                show the version and exit
+  --data-dir DIR           keep settings in DIR (default: $TIDYHOUSE_DATA_DIR,
+                           else $XDG_DATA_HOME/tidyhouse, else ~/.local/share/tidyhouse)
+  --scene N                start at build index N (0 main menu, 1 room selection,
+                           2 loading, 3 bathroom, 4 dining room, 5 kitchen, 6 bedroom),
+                           as if the player had come there from the main menu
+  --headless               no window: offscreen drawing, no sound device
+                           (needs --frames or --script)
+  --fullscreen             fill the screen
+  --size WxH               window size in pixels (default 1920x1080)
+  --frames N               stop after N frames (with --script: run on until N
+                           frames in all once the script has ended)
+  --fixed-dt S             every frame advances S seconds (default with --script: 1/60;
+                           otherwise real time)
+  --screenshot FILE        write a PNG of the last frame
+  --script FILE            play an input script (docs/script.md); "-" reads standard
+                           input and answers each line on standard output
+  --network offline|carrier|wifi
+                           pretend to have this internet connection
+  --ads fill|nofill|fail   how the test ads answer requests
+  --feed URL               read the promo feed from URL (http or https)
+
+Exit status: 0 done, 1 the game failed (message on standard error), 2 bad command line.
+)";
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/services.hpp"
+
+namespace app {
+
+// How the test ads behave, for tests and demos.
+enum class AdFill { Fill, NoFill, Fail };
+
+// Settings for the game's outside services, taken from the command line. They
+// are checked at start-up so that a mistyped flag fails at once; the ad and
+// feed services read them once those services exist.
+struct ServiceOptions {
+  std::optional<engine::Reachability> network;  // unset: the machine's own connection
+  std::optional<AdFill> ads;                    // unset: the test ads' defaults
+  std::string feedUrl;                          // empty: the game's own promo feed
+};
+
+// The frame time of a script run unless --fixed-dt says otherwise.
+inline constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+
+struct AppOptions {
+  std::filesystem::path dataDir;  // empty: engine::defaultDataDirectory()
+  int startScene = 0;
+  bool headless = false;
+  bool fullscreen = false;
+  int width = 1920;
+  int height = 1080;
+  std::optional<std::int64_t> frames;
+  std::optional<double> fixedDt;
+  std::filesystem::path screenshot;
+  std::optional<std::string> script;  // "-" reads standard input
+  ServiceOptions services;
+
+  // The frame time of every frame, or nothing for real time.
+  std::optional<double> frameSeconds() const;
+};
+
+// What the command line asks for.
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  AppOptions options;
+  std::string error;  // one line, for Action::Error
+};
+
+// `arguments` excludes the program name.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
+
+std::string helpText();
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#include "app/game_loop.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/scene_table.hpp"
+#include "engine/settings.hpp"
+#include "platform/runtime.hpp"
+
+namespace app {
+
+namespace {
+
+// A longer frame (a stall, a dragged window) counts as this long, so the game never leaps.
+constexpr double kLongestFrame = 0.1;
+
+// The game's data: built in where the build found it, unless the environment says otherwise.
+std::filesystem::path assetDirectory() {
+  if (const char* dir = std::getenv("TIDYHOUSE_ASSET_DIR"); dir && *dir) {
+    return dir;
+  }
+  return TIDYHOUSE_ASSET_DIR;
+}
+
+// A script file is read and checked whole before the game starts, so a
+// mistake in its last line does not cost a whole run.
+std::optional<std::vector<ScriptCommand>> readScriptFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "error: cannot read the script file " << file.string() << '\n';
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return parseScript(text.str());
+  } catch (const ScriptError& error) {
+    std::cerr << "error: " << error.what() << '\n';
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+GameLoop::GameLoop(platform::Runtime& runtime, engine::Engine& engine,
+                   std::optional<double> fixedDt)
+    : runtime_(runtime),
+      engine_(engine),
+      fixedDt_(fixedDt),
+      lastFrame_(std::chrono::steady_clock::now()) {}
+
+double GameLoop::frameSeconds() const {
+  return fixedDt_.value_or(kScriptFrameSeconds);
+}
+
+double GameLoop::nextFrameSeconds() {
+  if (fixedDt_) {
+    return *fixedDt_;
+  }
+  auto now = std::chrono::steady_clock::now();
+  double seconds = std::chrono::duration<double>(now - lastFrame_).count();
+  lastFrame_ = now;
+  return std::clamp(seconds, 0.0, kLongestFrame);
+}
+
+bool GameLoop::runFrame() {
+  if (!runtime_.pollEvents(engine_)) {
+    return false;
+  }
+  engine_.step(nextFrameSeconds());
+  runtime_.syncAudio(engine_);
+  runtime_.render(engine_);
+  ++framesRun_;
+  return true;
+}
+
+bool GameLoop::screenshot(const std::filesystem::path& file, std::string& error) {
+  return runtime_.screenshot(file, error);
+}
+
+int runGame(const AppOptions& options) {
+  const bool interactive = options.script == "-";
+  std::vector<ScriptCommand> commands;
+  if (options.script && !interactive) {
+    auto parsed = readScriptFile(*options.script);
+    if (!parsed) {
+      return 1;
+    }
+    commands = std::move(*parsed);
+  }
+
+  // Scripts dump what was logged; the capture starts before anything can log.
+  std::optional<engine::LogCapture> log;
+  if (options.script) {
+    log.emplace();
+  }
+
+  auto assetDir = assetDirectory();
+  platform::RuntimeOptions runtimeOptions;
+  runtimeOptions.headless = options.headless;
+  runtimeOptions.fullscreen = options.fullscreen;
+  runtimeOptions.width = options.width;
+  runtimeOptions.height = options.height;
+  runtimeOptions.assetDir = assetDir;
+  runtimeOptions.network = options.services.network;
+  std::string error;
+  auto runtime = platform::Runtime::create(runtimeOptions, error);
+  if (!runtime) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+
+  engine::EngineOptions engineOptions;
+  engineOptions.sceneFiles = sceneFiles(assetDir);
+  engineOptions.artDirectory = assetDir / "art";
+  auto dataDir = options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir;
+  engineOptions.settingsFile = dataDir / "settings.json";
+  engineOptions.services = &runtime->services();
+  engine::Engine engine(std::move(engineOptions));
+  // Scenes name their sounds, so the clips must be there before the first scene loads.
+  runtime->installClips(engine.clips());
+  loadStartScene(engine, options.startScene, assetDir);
+
+  GameLoop loop(*runtime, engine, options.frameSeconds());
+  bool keepRunning = true;
+  bool windowOpen = true;
+  if (options.script) {
+    ScriptRunner runner(loop, *log);
+    auto result = interactive ? runInteractive(std::cin, runner, std::cout)
+                              : runScript(commands, runner, std::cout);
+    if (result.end == ScriptResult::End::Failed) {
+      // Standard input has had its answer already.
+      if (!interactive) {
+        std::cerr << "error: " << result.error << '\n';
+      }
+      return 1;
+    }
+    // A script that ends by itself lets --frames run on; quit and a closed window stop at once.
+    keepRunning = result.end == ScriptResult::End::Finished && options.frames.has_value();
+    windowOpen = result.end != ScriptResult::End::WindowClosed;
+  }
+  while (keepRunning && windowOpen && (!options.frames || loop.framesRun() < *options.frames)) {
+    windowOpen = loop.runFrame();
+  }
+
+  if (!options.screenshot.empty()) {
+    if (!runtime->screenshot(options.screenshot, error)) {
+      std::cerr << "error: " << error << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

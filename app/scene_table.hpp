@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct SceneEntry {
+  std::string_view name;
+  std::string_view file;  // under the asset directory
+};
+
+// The game's scenes by build index.
+inline constexpr int kSceneCount = 7;
+inline constexpr std::array<SceneEntry, kSceneCount> kScenes{{
+    {"main menu", "scenes/main_menu.json"},
+    {"room selection", "scenes/room_selection.json"},
+    {"loading", "scenes/loading.json"},
+    {"bathroom", "scenes/bathroom.json"},
+    {"dining room", "scenes/dining_room.json"},
+    {"kitchen", "scenes/kitchen.json"},
+    {"bedroom", "scenes/bedroom.json"},
+}};
+
+// The scene files by build index, for engine::EngineOptions.
+std::vector<std::filesystem::path> sceneFiles(const std::filesystem::path& assetDir);
+
+// Loads the scene the game starts in, as if the player had come there from the
+// main menu: the main menu loads first, so that the objects that survive scene
+// loads exist, then the scene itself. Throws engine::SceneError.
+//
+// For now, while the game's scene files are being written: a start scene whose
+// file does not exist yet is replaced by scenes/sample.json (which has no build
+// index), with one log line saying so, and a main menu that does not exist yet
+// is skipped. This stand-in goes once the scenes exist.
+void loadStartScene(engine::Engine& engine, int buildIndex, const std::filesystem::path& assetDir);
+
+}  // namespace app

@@ -1,0 +1,236 @@
+#include "boards/room_board.hpp"
+
+#include <array>
+#include <string>
+
+#include "ads/mob_ads_network.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/tween.hpp"
+
+namespace {
+
+constexpr int kMainMenuScene = 0;
+constexpr int kRoomSelectionScene = 1;
+
+// The spots the tools glide to. The bin and the tub share the bin's spot; in
+// the dining room and the kitchen the cobweb brush shares the mop's.
+constexpr engine::Vec2 kBinSpot{5.43f, -3.75f};
+constexpr engine::Vec2 kMopSpot{5.04f, -2.17f};
+// The bathroom's and the bedroom's cobweb brush and duster work high up.
+constexpr engine::Vec2 kHighSpot{5.86f, 1.44f};
+constexpr engine::Vec2 kBroomSpot{5.4f, 0.37f};
+
+constexpr std::array kBathroomTasks{
+    BoardTask{"dustbin", "garbage_parent", "garbageIndicator", kBinSpot, TaskKind::Item},
+    BoardTask{"mop", "Mop_parent", "Mop_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"weber", "weber_childs", "Web_indicator", kHighSpot, TaskKind::Tool},
+    BoardTask{"broom", "Broom_childs", "broom_indicator", kBroomSpot, TaskKind::Tool},
+    BoardTask{"Tub", "tub_childs", "tub_Indicator", kBinSpot, TaskKind::Item},
+    BoardTask{"duster", "Duster_child", "Duster_Indicator", kHighSpot, TaskKind::Tool},
+};
+
+constexpr std::array kBedroomTasks{
+    BoardTask{"dustbin", "garbage_parent", "garbageIndicator", kBinSpot, TaskKind::Item},
+    BoardTask{"mop", "Mop_parent", "Mop_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"weber", "weber_childs", "Web_indicator", kHighSpot, TaskKind::Tool},
+    BoardTask{"broom", "Broom_childs", "broom_indicator", kBroomSpot, TaskKind::Tool},
+    BoardTask{"duster", "Duster_child", "Duster_Indicator", kHighSpot, TaskKind::Tool},
+};
+
+constexpr std::array kDiningRoomTasks{
+    BoardTask{"Dustbin", "Dustbin_childs", "DustBin_Indicator", kBinSpot, TaskKind::Item},
+    BoardTask{"Mop", "Mop_childs", "Mop_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"weber", "weber_child", "Web_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"Broom", "Broom_childs", "broom_indicator", {5.6f, -0.3f}, TaskKind::Tool},
+};
+
+constexpr std::array kKitchenTasks{
+    BoardTask{"Dustbin", "Dustbin_childs", "DustBin_Indicator", kBinSpot, TaskKind::Item},
+    BoardTask{"Mop", "Mop_childs", "Mop_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"weber", "weber_child", "Web_indicator", kMopSpot, TaskKind::Tool},
+    BoardTask{"Broom", "Broom_childs", "broom_indicator", {5.23f, 0.44f}, TaskKind::Tool},
+};
+
+void enableCollider(engine::GameObject& object) {
+  if (auto* collider = object.getComponent<engine::BoxCollider2D>()) {
+    collider->setEnabled(true);
+  }
+}
+
+void enableDrag(engine::GameObject& object) {
+  if (auto* drag = object.getComponent<Drag>()) {
+    drag->setEnabled(true);
+  }
+}
+
+void startBlink(engine::GameObject& indicator) {
+  if (auto* blink = indicator.getComponent<fadeinout>()) {
+    blink->StartItween();
+  }
+}
+
+}  // namespace
+
+// --- The family, one row per room ------------------------------------------
+
+const BoardTraits GridsBtnsController::kTraits{
+    .tasks = kBathroomTasks,
+    .startTaskOperation = "onclickgrid",
+    .homeOperation = "OnClickGome",
+    .homeField = "home",
+};
+const BoardTraits BedRoomGridController::kTraits{
+    .tasks = kBedroomTasks,
+    .startTaskOperation = "onclickgrid",
+    .homeOperation = "OnClickHome",
+    .homeField = "Home",
+};
+const BoardTraits DinningMainGrid::kTraits{
+    .tasks = kDiningRoomTasks,
+    .startTaskOperation = "OnClickGrid",
+    .homeOperation = "OnClickHome",
+    .homeField = "Home",
+};
+const BoardTraits KitchenMainGridController::kTraits{
+    .tasks = kKitchenTasks,
+    .startTaskOperation = "OnClickGrid",
+    .homeOperation = "OnClickHome",
+    .homeField = "Home",
+};
+
+// --- Fields ------------------------------------------------------------------
+
+RoomBoard::RoomBoard(const BoardTraits& traits) : traits_(traits), tasks_(traits.tasks.size()) {}
+
+void RoomBoard::fields(engine::FieldVisitor& v) {
+  v.field("grid", grid);
+  v.field("btns", btns);
+  v.field("things", things);
+  v.field("things_shadow", things_shadow);
+  for (std::size_t n = 0; n < tasks_.size(); ++n) {
+    const BoardTask& row = traits_.tasks[n];
+    v.field(row.tool, tasks_[n].tool);
+    v.field(row.targets, tasks_[n].targets);
+    v.field(row.indicators, tasks_[n].indicators);
+  }
+  v.field("settingBtn", settingBtn);
+  v.field("SoundOn", SoundOn);
+  v.field("SoundOff", SoundOff);
+  v.field(traits_.homeField, home);
+}
+
+// --- Start step --------------------------------------------------------------
+
+void RoomBoard::PickUpThings() {
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    engine::GameObject* thing = things[i].get();
+    engine::GameObject* outline = i < things_shadow.size() ? things_shadow[i].get() : nullptr;
+    if (!thing || !outline) {
+      warnMissing("thing " + std::to_string(i) + " or its outline");
+      return;
+    }
+    enableDrag(*thing);
+    enableCollider(*thing);
+    enableCollider(*outline);
+    if (auto* sprite = thing->getComponent<engine::SpriteRenderer>()) {
+      sprite->shiny = true;
+    }
+  }
+}
+
+// --- Operations --------------------------------------------------------------
+
+void RoomBoard::startTask(int num) {
+  if (num < 0 || static_cast<std::size_t>(num) >= tasks_.size()) {
+    return;
+  }
+  auto n = static_cast<std::size_t>(num);
+  engine::Button* button =
+      n < btns.size() && btns[n] ? btns[n]->getComponent<engine::Button>() : nullptr;
+  if (!button || !grid || !tasks_[n].tool) {
+    warnMissing("task " + std::to_string(num) + "'s button, the board panel or the tool");
+    return;
+  }
+  // Spent on the press, not when the task ends: a task runs once a visit.
+  button->interactable = false;
+  // With the panel gone no second task can start while this one glides in.
+  grid->setActive(false);
+  const engine::Vec2 to = traits_.tasks[n].destination;
+  engine::Ref<RoomBoard> self(this);
+  engine().tweens().moveTo(*tasks_[n].tool, {to.x, to.y, 0}, kGlideSeconds).onComplete([self, n] {
+    if (self) {
+      self->arm(n);
+    }
+  });
+}
+
+// Like every load, the menu replaces the room at the end of this frame.
+void RoomBoard::goHome() {
+  engine().loadScene(kMainMenuScene);
+}
+
+void RoomBoard::OnclickNext() {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->ShowInterstitial();
+  }
+  engine().loadScene(kRoomSelectionScene);
+}
+
+// --- Arming a task -------------------------------------------------------------
+
+// The targets stay inert until the tool has arrived: only now do their
+// colliders take part.
+void RoomBoard::arm(std::size_t n) {
+  const BoardTaskRefs& refs = tasks_[n];
+  if (traits_.tasks[n].kind == TaskKind::Tool) {
+    armTool(refs);
+  } else {
+    armItems(refs);
+  }
+}
+
+void RoomBoard::armTool(const BoardTaskRefs& refs) {
+  for (std::size_t i = 0; i < refs.targets.size(); ++i) {
+    engine::GameObject* target = refs.targets[i].get();
+    engine::GameObject* hint = i < refs.indicators.size() ? refs.indicators[i].get() : nullptr;
+    if (!target || !hint) {
+      warnMissing("target " + std::to_string(i) + " or its hint");
+      return;
+    }
+    enableCollider(*target);
+    startBlink(*hint);
+  }
+  if (engine::GameObject* tool = refs.tool.get()) {
+    enableDrag(*tool);
+    enableCollider(*tool);
+  }
+}
+
+void RoomBoard::armItems(const BoardTaskRefs& refs) {
+  for (std::size_t i = 0; i < refs.targets.size(); ++i) {
+    engine::GameObject* item = refs.targets[i].get();
+    engine::GameObject* hint = i < refs.indicators.size() ? refs.indicators[i].get() : nullptr;
+    if (!item || !hint) {
+      warnMissing("item " + std::to_string(i) + " or its hint");
+      return;
+    }
+    enableDrag(*item);
+    enableCollider(*item);
+    startBlink(*hint);
+  }
+}
+
+// A broken scene stops the step that needs the missing piece; the warning says
+// which one, so the scene can be fixed.
+void RoomBoard::warnMissing(std::string_view what) const {
+  engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " +
+                       std::string(what) + " is missing; the step stops here");
+}
+
+TIDYHOUSE_BEHAVIOUR(GridsBtnsController);
+TIDYHOUSE_BEHAVIOUR(BedRoomGridController);
+TIDYHOUSE_BEHAVIOUR(DinningMainGrid);
+TIDYHOUSE_BEHAVIOUR(KitchenMainGridController);

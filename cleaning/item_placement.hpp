@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/components.hpp"
+#include "engine/fields.hpp"
+#include "engine/game_object.hpp"
+#include "engine/object.hpp"
+#include "engine/registry.hpp"
+
+class fadeinout;
+
+// Putting loose things back: every outline of a room carries its room's
+// placement behaviour. The instant a dragged thing touches the outline with its
+// own tag it snaps onto it, upright, leaves the finger and stays there for good,
+// no longer shining. The thing that completes the room shows the room's board
+// panel, whether or not a board task is running.
+//
+// The four placement classes are one behaviour, `PlacementBehaviour`; each
+// class only adds its row of `PlacementTraits` and its own class-wide count
+// through `Placement<Derived>`. The count is shared by every outline of the
+// room; it starts fresh whenever a scene loads, so a room left half tidied is
+// tidied in full on the next visit rather than finishing early, and it goes
+// back to 0 when the room is done.
+
+// Everything that tells one placement class from another.
+struct PlacementTraits {
+  int target = 0;  // things of the room
+  // The item holder's list that holds the room's things.
+  std::vector<engine::Ref<engine::GameObject>>* hintList = nullptr;
+  // In the bathroom an outline stays shown once its thing is on it, except the
+  // outline of the thing that completes the room.
+  bool outlinesStay = false;
+  // A thing drawn one sorting order below the others once placed (the
+  // kitchen's bread pot, which sits behind what shares its shelf); empty for none.
+  std::string_view lowerThingName;
+};
+
+class PlacementBehaviour : public engine::Behaviour {
+ public:
+  static constexpr int kPlacedSortingOrder = 4;
+
+  void fields(engine::FieldVisitor& v) override;
+  void onContactBegin(engine::BoxCollider2D& other) override;
+
+  engine::Ref<engine::GameObject> grid;  // the room's board panel
+
+ protected:
+  PlacementBehaviour(const PlacementTraits& traits, int& counter)
+      : traits_(traits), counter_(counter) {}
+
+ private:
+  void place(engine::GameObject& thing, engine::BoxCollider2D& thingCollider);
+  void roomDone(fadeinout* outlineBlink);
+
+  const PlacementTraits& traits_;
+  int& counter_;
+};
+
+// Gives each placement class its traits and a count of its own.
+template <class Derived>
+class Placement : public PlacementBehaviour {
+ public:
+  static void resetCounter() { counter = 0; }
+
+ protected:
+  Placement() : PlacementBehaviour(Derived::kTraits, counter) {}
+
+ private:
+  static inline int counter = 0;
+};
+
+// Bathroom.
+class collisionthings final : public Placement<collisionthings> {
+ public:
+  static const PlacementTraits kTraits;
+};
+// Bedroom.
+class BedRoomCollisionWithThings final : public Placement<BedRoomCollisionWithThings> {
+ public:
+  static const PlacementTraits kTraits;
+};
+// Dining room.
+class DinningThingsShaodws final : public Placement<DinningThingsShaodws> {
+ public:
+  static const PlacementTraits kTraits;
+};
+// Kitchen.
+class KitchenThingsShadows final : public Placement<KitchenThingsShadows> {
+ public:
+  static const PlacementTraits kTraits;
+};

@@ -1,0 +1,432 @@
+#include "platform/runtime.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include "engine/log.hpp"
+#include "platform/audio_player.hpp"
+#include "platform/desktop_services.hpp"
+#include "platform/scene_renderer.hpp"
+#include "platform/sprite_cache.hpp"
+#include "platform/synth.hpp"
+#include "platform/text_cache.hpp"
+#include "platform/view.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr int kSmallestWindowWidth = 320;
+constexpr int kSmallestWindowHeight = 180;
+constexpr int kMixerFrequency = 44100;
+constexpr int kMixerChunkBytes = 1024;
+
+// SDL keeps global state, so one runtime owns it at a time.
+bool runtimeOpen = false;
+
+std::string sdlError(const std::string& what) {
+  return what + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+struct Runtime::Impl {
+  RuntimeOptions options;
+  // SDL and its libraries are shut down in the destructor, after everything made with them.
+  bool sdlStarted = false;
+  bool ttfStarted = false;
+  bool imageStarted = false;
+  bool mixerOpen = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;  // every frame is drawn here, so a screenshot can read it back
+  int frameWidth = 0;
+  int frameHeight = 0;
+  bool frameDrawn = false;
+  std::unique_ptr<DesktopServices> services;
+  std::unique_ptr<SpriteCache> sprites;
+  std::unique_ptr<TextCache> texts;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<AudioPlayer> audio;
+  std::vector<SynthClip> clips;
+  bool mouseHeld = false;
+  std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
+
+  ~Impl() {
+    scene.reset();
+    texts.reset();
+    sprites.reset();
+    audio.reset();
+    if (frame) {
+      SDL_DestroyTexture(frame);
+    }
+    if (renderer) {
+      SDL_DestroyRenderer(renderer);
+    }
+    if (window) {
+      SDL_DestroyWindow(window);
+    }
+    if (mixerOpen) {
+      Mix_CloseAudio();
+    }
+    Mix_Quit();
+    if (ttfStarted) {
+      TTF_Quit();
+    }
+    if (imageStarted) {
+      IMG_Quit();
+    }
+    if (sdlStarted) {
+      SDL_Quit();
+    }
+    runtimeOpen = false;
+  }
+
+  bool openWindow(std::string& error);
+  void openMixer();
+  void ensureFrame(int width, int height);
+  engine::Vec2 windowToPixel(float x, float y) const;
+  ViewMapping mapping(const engine::Engine& engine) const;
+};
+
+bool Runtime::Impl::openWindow(std::string& error) {
+  const bool headless = options.headless;
+  if (headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  // The game reads the first finger itself; mouse events made from touches would double it.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = headless ? sdlError("cannot start the offscreen video driver")
+                     : "no display to open a window on (" + std::string(SDL_GetError()) +
+                           "); run with --headless to play without one";
+    return false;
+  }
+  sdlStarted = true;
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  if (headless) {
+    flags |= SDL_WINDOW_HIDDEN;
+  }
+  int width = std::max(options.width, kSmallestWindowWidth);
+  int height = std::max(options.height, kSmallestWindowHeight);
+  window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                            height, flags);
+  if (!window) {
+    error = headless ? sdlError("cannot create the offscreen window")
+                     : "cannot open a window (" + std::string(SDL_GetError()) +
+                           "); run with --headless to play without a display";
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+  if (!headless) {
+    renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!renderer) {
+    error = sdlError("cannot create a renderer");
+    return false;
+  }
+  return true;
+}
+
+void Runtime::Impl::openMixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine::Log::warning(sdlError("no sound device, playing silently"));
+    return;
+  }
+  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, 2, kMixerChunkBytes) != 0) {
+    engine::Log::warning("no sound device, playing silently: " + std::string(Mix_GetError()));
+    return;
+  }
+  mixerOpen = true;
+}
+
+void Runtime::Impl::ensureFrame(int width, int height) {
+  if (frame && width == frameWidth && height == frameHeight) {
+    return;
+  }
+  if (frame) {
+    SDL_DestroyTexture(frame);
+  }
+  frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                            height);
+  if (!frame) {
+    throw std::runtime_error(sdlError("cannot create the frame texture"));
+  }
+  frameWidth = width;
+  frameHeight = height;
+  frameDrawn = false;
+}
+
+engine::Vec2 Runtime::Impl::windowToPixel(float x, float y) const {
+  // With high-DPI windows the renderer has more pixels than the window has coordinates.
+  int windowWidth = 1;
+  int windowHeight = 1;
+  SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+  int outputWidth = 1;
+  int outputHeight = 1;
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  return {x * static_cast<float>(outputWidth) / static_cast<float>(std::max(1, windowWidth)),
+          y * static_cast<float>(outputHeight) / static_cast<float>(std::max(1, windowHeight))};
+}
+
+ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
+  int width = 1;
+  int height = 1;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  return ViewMapping::forCamera(engine.mainCamera(), width, height);
+}
+
+std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error) {
+  if (runtimeOpen) {
+    error = "the game's window is already open";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  runtimeOpen = true;
+  impl->options = options;
+  if (!impl->openWindow(error)) {
+    return nullptr;
+  }
+  impl->openMixer();
+  if (TTF_Init() != 0) {
+    error = "cannot start the font renderer: " + std::string(TTF_GetError());
+    return nullptr;
+  }
+  impl->ttfStarted = true;
+  auto font = findGameFont(options.fontFile);
+  if (!font) {
+    error = options.fontFile.empty()
+                ? "the game's font Comic Neue was not found; install fonts-comic-neue"
+                : options.fontFile.string() + ": font file not found";
+    return nullptr;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  impl->imageStarted = true;
+
+  impl->services = std::make_unique<DesktopServices>(options.headless, options.packageIdentifier,
+                                                     options.network);
+  impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
+  impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
+  try {
+    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->sprites, *impl->texts);
+  } catch (const AssetError& e) {
+    error = e.what();
+    return nullptr;
+  }
+  impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
+  return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
+}
+
+Runtime::Runtime(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Runtime::~Runtime() = default;
+
+engine::AppServices& Runtime::services() {
+  return *impl_->services;
+}
+
+bool Runtime::quitRequested() const {
+  return impl_->services->quitRequested();
+}
+
+void Runtime::installClips(engine::ClipLibrary& clips) {
+  if (impl_->clips.empty()) {
+    // Made at the device's rate, so the mixer plays them unconverted.
+    int frequency = kMixerFrequency;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!impl_->mixerOpen || !Mix_QuerySpec(&frequency, &format, &channels)) {
+      frequency = kMixerFrequency;
+    }
+    impl_->clips = synthesizeGameClips(frequency);
+  }
+  for (const SynthClip& synthesised : impl_->clips) {
+    engine::AudioClip clip;
+    clip.name = synthesised.name;
+    clip.seconds = synthesised.seconds();
+    clip.sampleRate = synthesised.sampleRate;
+    clip.channels = synthesised.channels;
+    clip.samples = synthesised.samples;
+    clips.add(std::move(clip));
+  }
+}
+
+bool Runtime::pollEvents(engine::Engine& engine) {
+  Impl& impl = *impl_;
+  bool open = true;
+  engine::Input& input = engine.input();
+  std::optional<ViewMapping> view;  // found once, at the first pointer event
+  auto world = [&](float x, float y) {
+    if (!view) {
+      view = impl.mapping(engine);
+    }
+    return view->pixelToWorld(impl.windowToPixel(x, y));
+  };
+  auto fingerWorld = [&](const SDL_TouchFingerEvent& touch) {
+    int width = 1;
+    int height = 1;
+    SDL_GetWindowSize(impl.window, &width, &height);
+    return world(touch.x * static_cast<float>(width), touch.y * static_cast<float>(height));
+  };
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (!event.key.repeat &&
+            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+          input.pressBackKey();
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+          impl.mouseHeld = true;
+          input.pointerDown(
+              world(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+            impl.mouseHeld) {
+          impl.mouseHeld = false;
+          input.pointerUp(
+              world(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+          input.pointerMove(
+              world(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        }
+        break;
+      case SDL_FINGERDOWN:
+        if (!impl.finger) {
+          impl.finger = event.tfinger.fingerId;
+          input.pointerDown(fingerWorld(event.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (impl.finger == event.tfinger.fingerId) {
+          input.pointerMove(fingerWorld(event.tfinger));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (impl.finger == event.tfinger.fingerId) {
+          impl.finger.reset();
+          input.pointerUp(fingerWorld(event.tfinger));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return open && !quitRequested();
+}
+
+void Runtime::syncAudio(engine::Engine& engine) {
+  impl_->audio->sync(engine);
+}
+
+void Runtime::setListenerVolume(float volume) {
+  impl_->audio->setListenerVolume(volume);
+}
+
+float Runtime::listenerVolume() const {
+  return impl_->audio->listenerVolume();
+}
+
+std::optional<AudioVoiceState> Runtime::audioVoice(const engine::AudioSource& source) const {
+  return impl_->audio->voice(source);
+}
+
+void Runtime::render(const engine::Engine& engine) {
+  Impl& impl = *impl_;
+  int width = 1;
+  int height = 1;
+  SDL_GetRendererOutputSize(impl.renderer, &width, &height);
+  impl.ensureFrame(width, height);
+  impl.sprites->beginFrame();
+  impl.texts->beginFrame();
+  SDL_SetRenderTarget(impl.renderer, impl.frame);
+  try {
+    impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
+                     height);
+  } catch (...) {
+    SDL_SetRenderTarget(impl.renderer, nullptr);
+    throw;
+  }
+  SDL_SetRenderTarget(impl.renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  SDL_RenderPresent(impl.renderer);
+  impl.frameDrawn = true;
+}
+
+bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
+  Impl& impl = *impl_;
+  if (!impl.frameDrawn) {
+    error = file.string() + ": no frame has been drawn yet";
+    return false;
+  }
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, impl.frameWidth, impl.frameHeight, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) {
+    error = sdlError(file.string() + ": cannot make the picture");
+    return false;
+  }
+  SDL_SetRenderTarget(impl.renderer, impl.frame);
+  int read = SDL_RenderReadPixels(impl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
+                                  picture->pitch);
+  SDL_SetRenderTarget(impl.renderer, nullptr);
+  bool saved = read == 0 && IMG_SavePNG(picture, file.c_str()) == 0;
+  if (!saved) {
+    error = sdlError(file.string() + ": cannot write the screenshot");
+  }
+  SDL_FreeSurface(picture);
+  return saved;
+}
+
+engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {
+  engine::Vec2 pixel = impl_->windowToPixel(static_cast<float>(x), static_cast<float>(y));
+  return impl_->mapping(engine).pixelToWorld(pixel);
+}
+
+engine::Vec2 Runtime::worldToWindow(const engine::Engine& engine, engine::Vec2 world) const {
+  engine::Vec2 pixel = impl_->mapping(engine).worldToPixel(world);
+  engine::Vec2 perPixel = impl_->windowToPixel(1, 1);
+  return {pixel.x / perPixel.x, pixel.y / perPixel.y};
+}
+
+RenderStats Runtime::renderStats() const {
+  RenderStats stats;
+  stats.rasterisations = impl_->sprites->rasterisations();
+  stats.textRenders = impl_->texts->renders();
+  stats.cachedRasters = impl_->sprites->rasterCount();
+  stats.cachedRasterBytes = impl_->sprites->byteCount();
+  stats.drawnSprites = impl_->scene->drawnLastFrame();
+  return stats;
+}
+
+void Runtime::dropRenderCaches() {
+  impl_->sprites->clear();
+  impl_->texts->clear();
+}
+
+}  // namespace platform

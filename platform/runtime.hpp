@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/math.hpp"
+#include "engine/services.hpp"
+
+namespace platform {
+
+// A sprite file that cannot be drawn (missing, or not a usable SVG); the message names the file.
+class AssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RuntimeOptions {
+  bool headless = false;  // SDL offscreen video driver + dummy audio; same rendering code
+  bool fullscreen = false;
+  int width = 1920, height = 1080;              // window (or offscreen target) size in pixels
+  std::filesystem::path assetDir;               // repository root: art/ lives below it
+  std::optional<engine::Reachability> network;  // --network override; nullopt = read the machine's
+                                                // interfaces
+  std::string packageIdentifier = "com.tidyhouse.game";
+  std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+};
+
+// What the sprite and text caches hold and did, for tests and benchmarks.
+struct RenderStats {
+  std::uint64_t rasterisations = 0;  // SVG rasterisations since start (or since dropRenderCaches)
+  std::uint64_t textRenders = 0;     // text textures made
+  std::size_t cachedRasters = 0;
+  std::size_t cachedRasterBytes = 0;
+  std::size_t drawnSprites = 0;  // world sprites, particles and UI images in the last frame
+};
+
+// How the audio device follows one AudioSource, for tests.
+struct AudioVoiceState {
+  int channel = -1;       // mixer channel, -1 while it has never sounded
+  int starts = 0;         // times the clip was (re)started on the device
+  bool looping = false;   // started as an endless loop
+  bool sounding = false;  // the mixer is playing it now
+  int volume = 0;         // mixer volume, 0..128
+};
+
+class Runtime {
+ public:
+  // Opens SDL (video, audio, ttf, image). Returns null and sets `error` to one line when
+  // impossible, e.g. no display without headless: the line names the --headless flag.
+  // One runtime is open at a time.
+  static std::unique_ptr<Runtime> create(const RuntimeOptions& options, std::string& error);
+  virtual ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Open URL (http, https and market only, never through a shell; logged only when headless),
+  // quit, package id, reachability, keep the screen awake.
+  engine::AppServices& services();
+  // True once the game asked to quit; pollEvents returns false from then on.
+  bool quitRequested() const;
+
+  // Synthesises every game clip (once per runtime) and adds it to `clips`.
+  void installClips(engine::ClipLibrary& clips);
+
+  // Pumps SDL events: the mouse and the first finger become pointer events in world
+  // coordinates, Escape and the Android back key press the back key. False when the window
+  // was closed or the game asked to quit.
+  bool pollEvents(engine::Engine& engine);
+
+  // Makes the audio device follow the engine's AudioSources and the listener volume; call once
+  // per frame after Engine::step.
+  void syncAudio(engine::Engine& engine);
+  void setListenerVolume(float volume);  // 0 silences everything
+  float listenerVolume() const;
+  std::optional<AudioVoiceState> audioVoice(const engine::AudioSource& source) const;
+
+  // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
+  void render(const engine::Engine& engine);
+  // PNG of the last rendered frame at the render size (the whole window, bars included).
+  bool screenshot(const std::filesystem::path& file, std::string& error);
+
+  // Window coordinates (as in mouse events) to world coordinates through the main camera and
+  // the letterbox, and back.
+  engine::Vec2 windowToWorld(const engine::Engine& engine, int x, int y) const;
+  engine::Vec2 worldToWindow(const engine::Engine& engine, engine::Vec2 world) const;
+
+  RenderStats renderStats() const;
+  // Forgets every rasterised sprite and text, so the next frame rasterises afresh.
+  void dropRenderCaches();
+
+ private:
+  struct Impl;
+  explicit Runtime(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

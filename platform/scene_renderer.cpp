@@ -1,0 +1,409 @@
+#include "platform/scene_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "platform/effects.hpp"
+#include "platform/runtime.hpp"
+
+namespace platform {
+
+namespace {
+
+// The outline colour of the art frames the game view.
+constexpr SDL_Color kBarColour{0x4a, 0x3b, 0x35, 255};
+constexpr float kPressedShade = 0.78f;
+constexpr float kPressedScale = 0.95f;
+constexpr float kDisabledAlpha = 0.5f;
+constexpr float kShineAlpha = 0.55f;
+// Corner radius of a plain UI rectangle, as a share of its shorter side.
+constexpr float kCornerShare = 0.18f;
+// Nothing fainter than one step of 8-bit alpha is drawn.
+constexpr float kInvisible = 0.5f / 255;
+
+// A white disc that fades out toward its rim: the particle of a system without a sprite.
+std::string softDotSvg() {
+  return R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)svg"
+         R"svg(<radialGradient id="g" cx="50%" cy="50%" r="50%">)svg"
+         R"svg(<stop offset="0" stop-color="#fff" stop-opacity="1"/>)svg"
+         R"svg(<stop offset="0.55" stop-color="#fff" stop-opacity="0.7"/>)svg"
+         R"svg(<stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>)svg"
+         R"svg(<circle cx="32" cy="32" r="32" fill="url(#g)"/></svg>)svg";
+}
+
+// A white rounded rectangle `aspect` times as wide as high.
+std::string roundedRectSvg(float aspect) {
+  const float height = 1000;
+  const float width = height * aspect;
+  const float radius = std::min(width, height) * kCornerShare;
+  auto number = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + number(width) + R"(" height=")" +
+         number(height) + R"(" viewBox="0 0 )" + number(width) + " " + number(height) +
+         R"("><rect width=")" + number(width) + R"(" height=")" + number(height) + R"(" rx=")" +
+         number(radius) + R"(" fill="#fff"/></svg>)";
+}
+
+Uint8 toByte(float unit) {
+  return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color toSdl(engine::Color c, float r, float g, float b, float a) {
+  return {toByte(c.r * r), toByte(c.g * g), toByte(c.b * b), toByte(c.a * a)};
+}
+
+bool isCanvas(const engine::GameObject& object) {
+  auto* canvas = object.getComponent<engine::Canvas>();
+  return canvas && canvas->enabled();
+}
+
+template <class T>
+const T* as(const engine::Component& c) {
+  return engine::componentCast<T>(const_cast<engine::Component*>(&c));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
+    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (shineCanvas_) {
+    SDL_DestroyTexture(shineCanvas_);
+  }
+}
+
+void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
+                         int outputHeight) {
+  view_ = &view;
+  // Effects follow real time, so a paused game still wobbles and shines.
+  time_ = engine.time().unscaledTime;
+  drawn_ = 0;
+
+  const engine::Camera* camera = engine.mainCamera();
+  engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),
+                         toByte(background.b), 255);
+  SDL_RenderClear(renderer_);
+
+  world_.clear();
+  ui_.clear();
+  for (const engine::GameObject* root : engine.roots()) {
+    collect(*root, false, {});
+  }
+  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
+
+  const PixelRect& v = view.view();
+  SDL_Rect clip{v.x, v.y, v.width, v.height};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  for (const WorldItem& item : world_) {
+    drawComponent(*item.component, {});
+  }
+  for (const UiItem& item : ui_) {
+    drawComponent(*item.component, item.tint);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  drawBars(outputWidth, outputHeight);
+  view_ = nullptr;
+}
+
+void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint tint) {
+  if (!object.activeSelf() || object.destroyPending()) {
+    return;  // hides the whole subtree
+  }
+  inUi = inUi || isCanvas(object);
+  if (inUi) {
+    if (auto* button = object.getComponent<engine::Button>(); button && button->enabled()) {
+      if (!button->interactable) {
+        tint.a *= kDisabledAlpha;
+      }
+      if (button->pressed()) {
+        tint.r *= kPressedShade;
+        tint.g *= kPressedShade;
+        tint.b *= kPressedShade;
+        // Shrinks about the button's middle as it is drawn now.
+        engine::Vec2 pivot = tint.apply(view_->worldToPixel(object.position().xy()));
+        tint.offset = tint.offset * kPressedScale + pivot * (1 - kPressedScale);
+        tint.scale *= kPressedScale;
+      }
+    }
+  }
+  for (const auto& c : object.components()) {
+    if (!c->enabled() || c->removalPending()) {
+      continue;
+    }
+    bool sprite = as<engine::SpriteRenderer>(*c) != nullptr;
+    const auto* particles = as<engine::ParticleSystem>(*c);
+    if (inUi) {
+      if (sprite || particles || as<engine::Image>(*c) || as<engine::Text>(*c)) {
+        ui_.push_back({c.get(), tint});
+      }
+    } else if (sprite) {
+      world_.push_back({as<engine::SpriteRenderer>(*c)->sortingOrder, c.get()});
+    } else if (particles) {
+      world_.push_back({particles->settings.sortingOrder, c.get()});
+    }
+  }
+  for (const engine::GameObject* child : object.children()) {
+    collect(*child, inUi, tint);
+  }
+}
+
+void SceneRenderer::drawComponent(const engine::Component& component, const Tint& tint) {
+  if (auto* sprite = as<engine::SpriteRenderer>(component)) {
+    drawSprite(*sprite, tint);
+  } else if (auto* particles = as<engine::ParticleSystem>(component)) {
+    drawParticles(*particles, tint);
+  } else if (auto* image = as<engine::Image>(component)) {
+    drawImage(*image, tint);
+  } else if (auto* text = as<engine::Text>(component)) {
+    drawText(*text, tint);
+  }
+}
+
+SceneRenderer::ScreenBox SceneRenderer::boxOf(const engine::GameObject& object, engine::Vec2 size,
+                                              const Tint& tint) const {
+  engine::Vec3 scale = object.lossyScale();
+  float ppu = view_->pixelsPerUnit();
+  ScreenBox box;
+  box.center = tint.apply(view_->worldToPixel(object.position().xy()));
+  box.width = std::abs(size.x * scale.x) * ppu * tint.scale;
+  box.height = std::abs(size.y * scale.y) * ppu * tint.scale;
+  // The world turns counter-clockwise with y up; the screen has y down.
+  box.angle = -object.worldRotationZ();
+  box.flipX = scale.x < 0;
+  box.flipY = scale.y < 0;
+  return box;
+}
+
+engine::Vec2 SceneRenderer::onScreen(const ScreenBox& box, engine::Vec2 local) const {
+  if (box.angle == 0) {
+    return box.center + local;
+  }
+  float radians = box.angle * std::numbers::pi_v<float> / 180;
+  float c = std::cos(radians);
+  float s = std::sin(radians);
+  return {box.center.x + local.x * c - local.y * s, box.center.y + local.x * s + local.y * c};
+}
+
+void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
+                                SDL_Color color, const SDL_Rect* part) {
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_FRect target{box.center.x - box.width / 2, box.center.y - box.height / 2, box.width,
+                   box.height};
+  const auto nativeWidth = static_cast<float>(width);
+  const auto nativeHeight = static_cast<float>(height);
+  int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (box.angle == 0 && std::abs(box.width - nativeWidth) <= 1 &&
+      std::abs(box.height - nativeHeight) <= 1) {
+    // A raster made for this size goes on whole pixels unscaled: as sharp as it gets, and the
+    // software renderer copies it without resampling.
+    target = {std::round(box.center.x - nativeWidth / 2),
+              std::round(box.center.y - nativeHeight / 2), nativeWidth, nativeHeight};
+  }
+  if (box.angle == 0 && flip == 0) {
+    SDL_RenderCopyF(renderer_, texture, part, &target);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, part, &target, box.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SceneRenderer::drawSprite(const engine::SpriteRenderer& sprite, const Tint& tint) {
+  float alpha = sprite.color.a * tint.a;
+  if (sprite.sprite.empty() || alpha < kInvisible) {
+    return;
+  }
+  ScreenBox box = boxOf(sprite.gameObject(), sprite.size, tint);
+  box.flipX = box.flipX != sprite.flipX;
+  if (box.width < 0.5f || box.height < 0.5f) {
+    return;
+  }
+  Raster raster = sprites_.get(sprite.sprite, box.width, box.height);
+  if (sprite.jelly) {
+    engine::Vec2 squash = jellyScale(time_, sprite.gameObject().serial());
+    box.width *= squash.x;
+    box.height *= squash.y;
+  }
+  drawTexture(raster.texture, raster.width, raster.height, box,
+              toSdl(sprite.color, tint.r, tint.g, tint.b, tint.a));
+  ++drawn_;
+  if (sprite.shiny) {
+    drawShine(sprite, box, alpha);
+  }
+}
+
+SDL_Texture* SceneRenderer::shineCanvas(int width, int height) {
+  if (!shineCanvas_ || width > shineCanvasWidth_ || height > shineCanvasHeight_) {
+    if (shineCanvas_) {
+      SDL_DestroyTexture(shineCanvas_);
+    }
+    shineCanvasWidth_ = std::max(width, shineCanvasWidth_);
+    shineCanvasHeight_ = std::max(height, shineCanvasHeight_);
+    shineCanvas_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          shineCanvasWidth_, shineCanvasHeight_);
+    if (!shineCanvas_) {
+      throw std::runtime_error(std::string("cannot make the shine texture: ") + SDL_GetError());
+    }
+    SDL_SetTextureBlendMode(shineCanvas_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(shineCanvas_, SDL_ScaleModeLinear);
+  }
+  return shineCanvas_;
+}
+
+void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const ScreenBox& box,
+                              float alpha) {
+  auto centre = shineCentre(time_, sprite.gameObject().serial());
+  if (!centre) {
+    return;
+  }
+  // White light whose alpha is the band's strength times the sprite's own alpha, laid over the
+  // sprite exactly as the sprite is laid: it lights the sprite and nothing around it.
+  Raster mask = sprites_.get(sprite.sprite, box.width, box.height, SpriteLook::Coverage);
+  SDL_Texture* canvas = shineCanvas(mask.width, mask.height);
+  SDL_Rect part{0, 0, mask.width, mask.height};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(canvas, &part, &pixels, &pitch) != 0) {
+    return;
+  }
+  const float peak = kShineAlpha * alpha;
+  const auto width = static_cast<float>(mask.width);
+  const auto height = static_cast<float>(mask.height);
+  for (int y = 0; y < mask.height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+    const Uint8* coverage = mask.coverage->data() + static_cast<std::ptrdiff_t>(y) * mask.width;
+    float v = (static_cast<float>(y) + 0.5f) / height;
+    for (int x = 0; x < mask.width; ++x) {
+      float light = shineStrength(*centre, (static_cast<float>(x) + 0.5f) / width, v);
+      auto a = static_cast<Uint32>(static_cast<float>(coverage[x]) * light * peak);
+      row[x] = (a << 24) | 0x00ffffffu;
+    }
+  }
+  SDL_UnlockTexture(canvas);
+  drawTexture(canvas, mask.width, mask.height, box, {255, 255, 255, 255}, &part);
+}
+
+void SceneRenderer::drawParticles(const engine::ParticleSystem& system, const Tint& tint) {
+  const auto& particles = system.particles();
+  if (particles.empty()) {
+    return;
+  }
+  const engine::ParticleSettings& settings = system.settings;
+  const float ppu = view_->pixelsPerUnit() * tint.scale;
+  auto sizeAt = [&](const engine::Particle& p) {
+    return p.size * engine::lerp(1.0f, settings.endSize, std::clamp(p.progress(), 0.0f, 1.0f)) *
+           ppu;
+  };
+  // One raster at the largest size of this frame serves every particle of the system.
+  float largest = 0;
+  for (const auto& p : particles) {
+    largest = std::max(largest, sizeAt(p));
+  }
+  Raster raster =
+      settings.sprite.empty() ? softDot(largest) : sprites_.get(settings.sprite, largest, largest);
+  const float aspect =
+      static_cast<float>(raster.width) / static_cast<float>(std::max(1, raster.height));
+  engine::Vec2 origin = system.gameObject().position().xy();
+  for (const auto& p : particles) {
+    float t = std::clamp(p.progress(), 0.0f, 1.0f);
+    float alpha = engine::lerp(1.0f, settings.fadeOut, t) * tint.a;
+    float size = sizeAt(p);
+    if (p.color.a * alpha < kInvisible || size < 0.5f) {
+      continue;
+    }
+    ScreenBox box;
+    box.center = tint.apply(view_->worldToPixel(origin + p.position));
+    box.width = size * aspect;
+    box.height = size;
+    box.angle = settings.sprite.empty() ? 0 : -p.rotation;
+    drawTexture(raster.texture, raster.width, raster.height, box,
+                toSdl(p.color, tint.r, tint.g, tint.b, alpha));
+    ++drawn_;
+  }
+}
+
+void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
+  if (image.color.a * tint.a < kInvisible) {
+    return;
+  }
+  ScreenBox box = boxOf(image.gameObject(), image.size, tint);
+  if (box.width < 0.5f || box.height < 0.5f) {
+    return;
+  }
+  SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
+  Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
+                                       : sprites_.get(image.sprite, box.width, box.height);
+  drawTexture(raster.texture, raster.width, raster.height, box, color);
+  ++drawn_;
+}
+
+Raster SceneRenderer::roundedRect(float width, float height) {
+  // Rectangles of nearly the same shape share their rasters; corners stay round under scaling
+  // because each shape is its own sprite.
+  float aspect = std::max(0.01f, std::round(width / height * 100) / 100);
+  return sprites_.generated(
+      "rounded-rect/" + std::to_string(static_cast<int>(aspect * 100)),
+      [aspect] { return roundedRectSvg(aspect); }, aspect, width, height);
+}
+
+Raster SceneRenderer::softDot(float size) {
+  return sprites_.generated("soft-dot", softDotSvg, 1, size, size);
+}
+
+void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
+  if (text.text.empty() || text.color.a * tint.a < kInvisible) {
+    return;
+  }
+  ScreenBox box = boxOf(text.gameObject(), text.size, tint);
+  float scaleY = std::abs(text.gameObject().lossyScale().y) * view_->pixelsPerUnit() * tint.scale;
+  float fontPixels = text.fontSize * scaleY;
+  if (fontPixels < 1) {
+    return;
+  }
+  const RenderedText* set = texts_.get(text.text, fontPixels, box.width, text.align);
+  if (!set) {
+    return;
+  }
+  float drawScale = fontPixels / static_cast<float>(set->fontPixels);
+  ScreenBox glyphs = box;
+  glyphs.width = static_cast<float>(set->width) * drawScale;
+  glyphs.height = static_cast<float>(set->height) * drawScale;
+  glyphs.flipX = glyphs.flipY = false;
+  float shift = 0;
+  if (text.align == engine::Text::Align::Left) {
+    shift = (glyphs.width - box.width) / 2;
+  } else if (text.align == engine::Text::Align::Right) {
+    shift = (box.width - glyphs.width) / 2;
+  }
+  glyphs.center = onScreen(box, {shift, 0});
+  drawTexture(set->texture, set->width, set->height, glyphs,
+              toSdl(text.color, tint.r, tint.g, tint.b, tint.a));
+}
+
+void SceneRenderer::drawBars(int outputWidth, int outputHeight) {
+  const PixelRect& v = view_->view();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, kBarColour.r, kBarColour.g, kBarColour.b, kBarColour.a);
+  const SDL_Rect bars[4] = {
+      {0, 0, outputWidth, v.y},
+      {0, v.y + v.height, outputWidth, outputHeight - v.y - v.height},
+      {0, v.y, v.x, v.height},
+      {v.x + v.width, v.y, outputWidth - v.x - v.width, v.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) {
+      SDL_RenderFillRect(renderer_, &bar);
+    }
+  }
+}
+
+}  // namespace platform

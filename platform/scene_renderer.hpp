@@ -1,0 +1,93 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/components.hpp"
+#include "engine/engine.hpp"
+#include "engine/math.hpp"
+#include "engine/particles.hpp"
+#include "platform/sprite_cache.hpp"
+#include "platform/text_cache.hpp"
+#include "platform/view.hpp"
+
+namespace platform {
+
+// Draws one frame of the scene into the renderer's current target: the camera's background,
+// the world's sprites and particles in sorting order, then the UI (everything below a canvas)
+// in hierarchy order, then the letterbox bars.
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Throws AssetError for a sprite that is missing or broken.
+  void draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
+            int outputHeight);
+  std::size_t drawnLastFrame() const { return drawn_; }
+
+ private:
+  // How a pressed or disabled button changes itself and everything below it: a colour and
+  // alpha factor and a shrink toward the button's middle (screen pixels: p * scale + offset).
+  struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+    float scale = 1;
+    engine::Vec2 offset;
+    engine::Vec2 apply(engine::Vec2 p) const { return p * scale + offset; }
+  };
+  // A box on screen: centre and size in pixels, turned clockwise by `angle` degrees.
+  struct ScreenBox {
+    engine::Vec2 center;
+    float width = 0;
+    float height = 0;
+    float angle = 0;
+    bool flipX = false;
+    bool flipY = false;
+  };
+  struct WorldItem {
+    int sortingOrder = 0;
+    const engine::Component* component = nullptr;  // a SpriteRenderer or a ParticleSystem
+  };
+  struct UiItem {
+    const engine::Component* component = nullptr;
+    Tint tint;
+  };
+
+  void collect(const engine::GameObject& object, bool inUi, Tint tint);
+  void drawComponent(const engine::Component& component, const Tint& tint);
+  void drawSprite(const engine::SpriteRenderer& sprite, const Tint& tint);
+  void drawShine(const engine::SpriteRenderer& sprite, const ScreenBox& box, float alpha);
+  void drawParticles(const engine::ParticleSystem& system, const Tint& tint);
+  void drawImage(const engine::Image& image, const Tint& tint);
+  void drawText(const engine::Text& text, const Tint& tint);
+  // Draws a texture of width x height pixels (or its `part` of that size) over the box.
+  void drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
+                   SDL_Color color, const SDL_Rect* part = nullptr);
+  Raster roundedRect(float width, float height);
+  Raster softDot(float size);
+  // A streaming texture of at least width x height pixels for the shine of one sprite.
+  SDL_Texture* shineCanvas(int width, int height);
+  ScreenBox boxOf(const engine::GameObject& object, engine::Vec2 size, const Tint& tint) const;
+  engine::Vec2 onScreen(const ScreenBox& box, engine::Vec2 local) const;
+  void drawBars(int outputWidth, int outputHeight);
+
+  SDL_Renderer* renderer_;
+  SpriteCache& sprites_;
+  TextCache& texts_;
+  SDL_Texture* shineCanvas_ = nullptr;
+  int shineCanvasWidth_ = 0;
+  int shineCanvasHeight_ = 0;
+  // Set for the frame being drawn.
+  const ViewMapping* view_ = nullptr;
+  double time_ = 0;
+  std::size_t drawn_ = 0;
+  // Reused every frame.
+  std::vector<WorldItem> world_;
+  std::vector<UiItem> ui_;
+};
+
+}  // namespace platform

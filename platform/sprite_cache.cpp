@@ -1,0 +1,236 @@
+#include "platform/sprite_cache.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/math.hpp"
+#include "engine/scene_file.hpp"
+#include "platform/runtime.hpp"
+
+namespace platform {
+
+namespace {
+
+// Below this a sprite is a speck: one small raster serves every tiny size.
+constexpr float kSmallestRaster = 16;
+// Beyond this a zoomed sprite is blurred rather than eating the texture memory.
+constexpr float kLargestRaster = 4096;
+constexpr float kShrinkAllowance = 1.1f;
+constexpr float kStretchAllowance = 1.02f;
+
+// Generated sprites share the map with art files under names no file can have.
+constexpr const char* kGeneratedPrefix = "<generated>/";
+
+std::size_t bytesOf(const Raster& raster) {
+  std::size_t pixels =
+      static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height);
+  return raster.texture ? pixels * 4 : pixels;
+}
+
+std::vector<Uint8> alphaOf(SDL_Surface* surface, const std::string& label) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) {
+    throw AssetError(label + ": cannot convert the raster: " + SDL_GetError());
+  }
+  std::vector<Uint8> alpha(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
+      alpha[static_cast<std::size_t>(y * argb->w + x)] = static_cast<Uint8>(row[x] >> 24);
+    }
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return alpha;
+}
+
+}  // namespace
+
+SDL_Surface* rasteriseSvg(std::string_view svg, int width, int height, const std::string& label) {
+  SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!source) {
+    throw AssetError(label + ": cannot read the SVG: " + SDL_GetError());
+  }
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
+  SDL_RWclose(source);
+  if (!surface) {
+    throw AssetError(label + ": not a usable SVG: " + IMG_GetError());
+  }
+  return surface;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& label) {
+  // The frame is ARGB8888; textures of the same layout blend into it on the software
+  // renderer's fast path instead of being swizzled pixel by pixel.
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) {
+      throw AssetError(label + ": cannot convert the raster: " + SDL_GetError());
+    }
+    surface = converted;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    throw AssetError(label + ": cannot make a texture: " + SDL_GetError());
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+bool rasterFits(int cached, float wanted) {
+  auto size = static_cast<float>(cached);
+  return size * kStretchAllowance >= wanted && size <= wanted * kShrinkAllowance;
+}
+
+int rasterHeightFor(float wanted, bool growing) {
+  auto exact = static_cast<int>(std::ceil(wanted));
+  // Rounded down, so the roomy raster still fits the size it was made for.
+  return growing ? std::max(exact, static_cast<int>(std::floor(wanted * kShrinkAllowance))) : exact;
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path artDirectory,
+                         std::size_t byteBudget)
+    : renderer_(renderer), artDirectory_(std::move(artDirectory)), byteBudget_(byteBudget) {}
+
+SpriteCache::~SpriteCache() {
+  clear();
+}
+
+void SpriteCache::clear() {
+  for (auto& [file, sprite] : sprites_) {
+    for (auto& entry : sprite.rasters) {
+      if (entry.raster.texture) {
+        SDL_DestroyTexture(entry.raster.texture);
+      }
+    }
+  }
+  sprites_.clear();
+  bytes_ = 0;
+  rasterisations_ = 0;
+}
+
+std::size_t SpriteCache::rasterCount() const {
+  std::size_t count = 0;
+  for (const auto& [file, sprite] : sprites_) {
+    count += sprite.rasters.size();
+  }
+  return count;
+}
+
+SpriteCache::Sprite& SpriteCache::load(const std::string& file) {
+  if (auto it = sprites_.find(file); it != sprites_.end()) {
+    return it->second;
+  }
+  std::filesystem::path path = artDirectory_ / file;
+  Sprite sprite;
+  try {
+    engine::Vec2 size = engine::svgSpriteSize(path);
+    sprite.aspect = size.y > 0 ? size.x / size.y : 1;
+  } catch (const engine::SceneError& error) {
+    throw AssetError(error.what());
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  sprite.svg = text.str();
+  return sprites_.emplace(file, std::move(sprite)).first->second;
+}
+
+Raster SpriteCache::get(const std::string& file, float width, float height, SpriteLook look) {
+  return rasterOf(load(file), (artDirectory_ / file).string(), width, height, look);
+}
+
+Raster SpriteCache::generated(const std::string& key, const std::function<std::string()>& makeSvg,
+                              float aspect, float width, float height) {
+  std::string name = kGeneratedPrefix + key;
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) {
+    Sprite sprite;
+    sprite.svg = makeSvg();
+    sprite.aspect = aspect > 0 ? aspect : 1;
+    it = sprites_.emplace(name, std::move(sprite)).first;
+  }
+  return rasterOf(it->second, name, width, height, SpriteLook::Normal);
+}
+
+Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float width, float height,
+                             SpriteLook look) {
+  // The raster must cover the drawn box on both axes, whatever the drawn aspect.
+  float wanted =
+      std::clamp(std::max(height, width / sprite.aspect), kSmallestRaster, kLargestRaster);
+  Entry* best = nullptr;
+  bool growing = false;
+  for (auto& entry : sprite.rasters) {
+    if (entry.look != look) {
+      continue;
+    }
+    growing = growing || static_cast<float>(entry.rasterHeight) < wanted;
+    if (rasterFits(entry.rasterHeight, wanted) &&
+        (!best || entry.rasterHeight < best->rasterHeight)) {
+      best = &entry;
+    }
+  }
+  if (best) {
+    best->lastUsed = frame_;
+    return best->raster;
+  }
+
+  int rasterHeight = std::min(rasterHeightFor(wanted, growing), static_cast<int>(kLargestRaster));
+  int rasterWidth = static_cast<int>(std::ceil(static_cast<float>(rasterHeight) * sprite.aspect));
+  SDL_Surface* surface = rasteriseSvg(sprite.svg, rasterWidth, rasterHeight, label);
+  Entry entry;
+  entry.raster.width = surface->w;
+  entry.raster.height = surface->h;
+  if (look == SpriteLook::Coverage) {
+    entry.coverage = std::make_unique<std::vector<Uint8>>(alphaOf(surface, label));
+    entry.raster.coverage = entry.coverage.get();
+    SDL_FreeSurface(surface);
+  } else {
+    entry.raster.texture = makeTexture(renderer_, surface, label);
+  }
+  entry.rasterHeight = rasterHeight;
+  entry.look = look;
+  entry.lastUsed = frame_;
+  ++rasterisations_;
+  bytes_ += bytesOf(entry.raster);
+  Raster result = entry.raster;
+  sprite.rasters.push_back(std::move(entry));
+  trimToBudget();
+  return result;
+}
+
+void SpriteCache::trimToBudget() {
+  while (bytes_ > byteBudget_) {
+    Sprite* owner = nullptr;
+    std::size_t index = 0;
+    for (auto& [file, sprite] : sprites_) {
+      for (std::size_t i = 0; i < sprite.rasters.size(); ++i) {
+        if (!owner || sprite.rasters[i].lastUsed < owner->rasters[index].lastUsed) {
+          owner = &sprite;
+          index = i;
+        }
+      }
+    }
+    // What this frame draws stays, even when the frame alone is over budget.
+    if (!owner || owner->rasters[index].lastUsed == frame_) {
+      return;
+    }
+    Entry& victim = owner->rasters[index];
+    bytes_ -= bytesOf(victim.raster);
+    if (victim.raster.texture) {
+      SDL_DestroyTexture(victim.raster.texture);
+    }
+    owner->rasters.erase(owner->rasters.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+
+namespace apptest {
+namespace {
+
+using app::AppOptions;
+using app::CommandLine;
+
+CommandLine parse(const std::vector<std::string>& words) {
+  std::vector<std::string_view> arguments(words.begin(), words.end());
+  return app::parseCommandLine(arguments);
+}
+
+struct GoodCommandLine {
+  std::vector<std::string> arguments;
+  std::function<bool(const AppOptions&)> holds;
+  std::string what;
+};
+
+class GoodCommandLines : public ::testing::TestWithParam<GoodCommandLine> {};
+
+TEST_P(GoodCommandLines, SetTheirOptions) {
+  auto result = parse(GetParam().arguments);
+  ASSERT_EQ(result.action, CommandLine::Action::Run) << result.error;
+  EXPECT_TRUE(GetParam().holds(result.options)) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, GoodCommandLines,
+    ::testing::Values(
+        GoodCommandLine{{},
+                        [](const AppOptions& o) {
+                          return o.startScene == 0 && !o.headless && !o.frames && !o.script &&
+                                 !o.frameSeconds() && o.width == 1920 && o.height == 1080;
+                        },
+                        "defaults: a window, real time, the main menu"},
+        GoodCommandLine{{"--headless", "--frames", "60", "--screenshot", "out.png"},
+                        [](const AppOptions& o) {
+                          return o.headless && o.frames == 60 && o.screenshot == "out.png";
+                        },
+                        "a headless run of 60 frames with a screenshot"},
+        GoodCommandLine{{"--script", "-"},
+                        [](const AppOptions& o) {
+                          return o.script == "-" && o.frameSeconds() == app::kScriptFrameSeconds;
+                        },
+                        "a script runs at 1/60 s a frame"},
+        GoodCommandLine{{"--script", "play.txt", "--fixed-dt", "0.02"},
+                        [](const AppOptions& o) { return o.frameSeconds() == 0.02; },
+                        "--fixed-dt overrides the script's frame time"},
+        GoodCommandLine{{"--fixed-dt=0.05", "--scene=6", "--data-dir=/tmp/x y"},
+                        [](const AppOptions& o) {
+                          return o.frameSeconds() == 0.05 && o.startScene == 6 &&
+                                 o.dataDir == "/tmp/x y";
+                        },
+                        "--flag=value"},
+        GoodCommandLine{{"--scene", "3", "--scene", "4"},
+                        [](const AppOptions& o) { return o.startScene == 4; },
+                        "the last of a repeated flag counts"},
+        GoodCommandLine{
+            {"--size", "640x360", "--fullscreen"},
+            [](const AppOptions& o) { return o.width == 640 && o.height == 360 && o.fullscreen; },
+            "window size and full screen"},
+        GoodCommandLine{
+            {"--network", "carrier", "--ads", "nofill", "--feed", "https://example.org/feed.json"},
+            [](const AppOptions& o) {
+              return o.services.network == engine::Reachability::ViaCarrier &&
+                     o.services.ads == app::AdFill::NoFill &&
+                     o.services.feedUrl == "https://example.org/feed.json";
+            },
+            "service settings"},
+        GoodCommandLine{{"--network", "wifi", "--ads", "fail"},
+                        [](const AppOptions& o) {
+                          return o.services.network == engine::Reachability::ViaLocalAreaNetwork &&
+                                 o.services.ads == app::AdFill::Fail;
+                        },
+                        "wifi, failing ads"}));
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
+  EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(parse({"-h", "--bogus"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(parse({"--version", "--frames", "x"}).action, CommandLine::Action::Version);
+}
+
+struct BadCommandLine {
+  std::vector<std::string> arguments;
+  std::string start;  // how the one-line error starts
+};
+
+class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLines, GiveOneLineNamingTheFlag) {
+  auto result = parse(GetParam().arguments);
+  ASSERT_EQ(result.action, CommandLine::Action::Error);
+  EXPECT_EQ(result.error.rfind(GetParam().start, 0), 0u) << result.error;
+  EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, BadCommandLines,
+    ::testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option --frobnicate"},
+                      BadCommandLine{{"level1"}, "unexpected argument \"level1\""},
+                      BadCommandLine{{"--frames"}, "--frames expects a value"},
+                      BadCommandLine{{"--frames", "0"}, "--frames expects a whole number"},
+                      BadCommandLine{{"--frames", "ten"}, "--frames expects a whole number"},
+                      BadCommandLine{{"--scene", "7"}, "--scene expects a build index from 0 to 6"},
+                      BadCommandLine{{"--scene", "-1"}, "--scene expects a build index"},
+                      BadCommandLine{{"--fixed-dt", "0"}, "--fixed-dt expects seconds"},
+                      BadCommandLine{{"--fixed-dt", "fast"}, "--fixed-dt expects seconds"},
+                      BadCommandLine{{"--size", "640"}, "--size expects WIDTHxHEIGHT"},
+                      BadCommandLine{{"--size", "10x10"}, "--size expects WIDTHxHEIGHT"},
+                      BadCommandLine{{"--network", "moon"},
+                                     "--network expects offline|carrier|wifi"},
+                      BadCommandLine{{"--ads", "maybe"}, "--ads expects fill|nofill|fail"},
+                      BadCommandLine{{"--feed", "ftp://example.org"},
+                                     "--feed expects an http:// or https:// address"},
+                      BadCommandLine{{"--feed", "https://"}, "--feed expects an http://"},
+                      BadCommandLine{{"--headless=yes"}, "--headless takes no value"},
+                      BadCommandLine{{"--headless"}, "--headless needs --frames N or --script"},
+                      BadCommandLine{{"--headless", "--fullscreen", "--frames", "1"},
+                                     "--fullscreen needs a window"}));
+
+}  // namespace
+}  // namespace apptest

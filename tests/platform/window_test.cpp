@@ -1,0 +1,223 @@
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/registry.hpp"
+#include "runtime_fixture.hpp"
+
+namespace platformtest {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A window twice as wide as high: the 16:9 view fills its height with bars left and right.
+class LetterboxTest : public RuntimeTest {
+ protected:
+  static constexpr int kWide = 2000;
+  static constexpr int kHigh = 1000;
+  static void SetUpTestSuite() { open(kWide, kHigh); }
+};
+
+TEST_F(LetterboxTest, WindowAndWorldCoordinatesMapBothWays) {
+  camera->gameObject().setLocalPosition({1, -2, -10});
+  // The view is 1778 x 1000 pixels from x = 111: 100 pixels per unit.
+  struct Case {
+    int x, y;
+    engine::Vec2 world;
+  };
+  for (auto c : {Case{1000, 500, {1, -2}}, Case{111, 0, {1 - 8.89f, 3}},
+                 Case{1889, 1000, {1 + 8.89f, -7}}, Case{1100, 400, {2, -1}}}) {
+    engine::Vec2 world = runtime().windowToWorld(engine, c.x, c.y);
+    EXPECT_NEAR(world.x, c.world.x, 0.01f) << c.x << ", " << c.y;
+    EXPECT_NEAR(world.y, c.world.y, 0.01f) << c.x << ", " << c.y;
+  }
+  for (int x : {0, 111, 640, 1500, 1999}) {
+    for (int y : {0, 333, 999}) {
+      engine::Vec2 back = runtime().worldToWindow(engine, runtime().windowToWorld(engine, x, y));
+      EXPECT_NEAR(back.x, static_cast<float>(x), 0.01f);
+      EXPECT_NEAR(back.y, static_cast<float>(y), 0.01f);
+    }
+  }
+}
+
+TEST_F(LetterboxTest, BarsFrameTheViewAndClipTheWorld) {
+  // Wider than the view: the parts beyond its sides must not reach into the bars.
+  sprite("Wide", "test/red.svg", {0, 0, 0}, {30, 1});
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), kWide);
+  EXPECT_EQ(picture->height(), kHigh);
+  for (int x : {0, 60, 109, 1891, 1999}) {
+    EXPECT_THAT(picture->at(x, 500), Near(kBars)) << x;
+    EXPECT_THAT(picture->at(x, 10), Near(kBars)) << x;
+  }
+  EXPECT_THAT(picture->at(113, 500), Near(kRed));
+  EXPECT_THAT(picture->at(113, 10), Near(kBackground));
+}
+
+// Counts the frames in which the back key went down.
+class BackKeyWatcher : public engine::Behaviour {
+ public:
+  int framesWithBackDown = 0;
+  void update() override {
+    if (engine().input().backKeyDown()) {
+      ++framesWithBackDown;
+    }
+  }
+};
+TIDYHOUSE_BEHAVIOUR(BackKeyWatcher);
+
+// Events as SDL delivers them, pushed into its queue.
+class EventTest : public RuntimeTest {
+ protected:
+  void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  void mouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+  }
+  void key(SDL_Keycode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat ? 1 : 0;
+    push(e);
+  }
+  // Pumps the events and runs one frame.
+  bool frame() {
+    bool open = runtime().pollEvents(engine);
+    engine.step(1.0 / 60);
+    return open;
+  }
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+};
+
+TEST_F(EventTest, TheMouseDrivesThePointerInWorldUnits) {
+  mouseButton(SDL_MOUSEBUTTONDOWN, kWidth / 2 + 54, kHeight / 2 - 108);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(engine.input().pointerHeld());
+  EXPECT_NEAR(engine.input().pointerWorld().x, 1, 0.02f);
+  EXPECT_NEAR(engine.input().pointerWorld().y, 2, 0.02f);
+  mouseButton(SDL_MOUSEBUTTONUP, 0, 0, 0, SDL_BUTTON_RIGHT);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(engine.input().pointerHeld()) << "only the left button is the pointer";
+  mouseButton(SDL_MOUSEBUTTONUP, kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(engine.input().pointerHeld());
+}
+
+TEST_F(EventTest, TheFirstFingerIsThePointerAndOthersAreIgnored) {
+  finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+  finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+  // Mouse events SDL makes from touches would press twice.
+  mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(engine.input().pointerHeld());
+  EXPECT_NEAR(engine.input().pointerWorld().x, 0, 0.02f);
+  EXPECT_NEAR(engine.input().pointerWorld().y, 0, 0.02f);
+
+  finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(engine.input().pointerHeld());
+  finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f);
+  finger(SDL_FINGERUP, 7, 0.75f, 0.5f);
+  ASSERT_TRUE(frame());
+  EXPECT_FALSE(engine.input().pointerHeld());
+  EXPECT_NEAR(engine.input().pointerWorld().x, 8.89f / 2, 0.02f);
+}
+
+TEST_F(EventTest, EscapeAndTheBackKeyPressBack) {
+  auto& watcher = engine.createObject("Watcher").addComponent<BackKeyWatcher>();
+  for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    key(code);
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+  }
+  EXPECT_EQ(watcher.framesWithBackDown, 2);
+  key(SDLK_ESCAPE, true);  // held down: the key repeats, the press does not
+  key(SDLK_SPACE);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(watcher.framesWithBackDown, 2);
+}
+
+TEST_F(EventTest, ClosingTheWindowOrQuittingEndsTheRun) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_FALSE(runtime().pollEvents(engine));
+  EXPECT_TRUE(runtime().pollEvents(engine));
+  runtime().services().quit();
+  EXPECT_TRUE(runtime().quitRequested());
+  EXPECT_FALSE(runtime().pollEvents(engine));
+}
+
+TEST(RuntimeCreateTest, WithoutADisplayTheErrorNamesTheHeadlessFlag) {
+  // A desktop video driver with nowhere to show its window.
+  const char* saved = std::getenv("DISPLAY");
+  std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  platform::RuntimeOptions options;
+  options.width = 320;
+  options.height = 180;
+  std::string error;
+  auto runtime = platform::Runtime::create(options, error);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (display) {
+    setenv("DISPLAY", display->c_str(), 1);
+  }
+  EXPECT_FALSE(runtime);
+  EXPECT_THAT(error, HasSubstr("--headless"));
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(RuntimeCreateTest, AMissingFontIsAClearError) {
+  TempDir dir;
+  platform::RuntimeOptions options;
+  options.headless = true;
+  options.assetDir = dir.path();
+  options.fontFile = dir.path() / "no-such-font.otf";
+  std::string error;
+  EXPECT_FALSE(platform::Runtime::create(options, error));
+  EXPECT_THAT(error, HasSubstr("no-such-font.otf"));
+}
+
+TEST(RuntimeCreateTest, OneRuntimeAtATime) {
+  TempDir dir;
+  platform::RuntimeOptions options;
+  options.headless = true;
+  options.width = 320;
+  options.height = 180;
+  options.assetDir = dir.path();
+  std::string error;
+  auto first = platform::Runtime::create(options, error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_FALSE(platform::Runtime::create(options, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(first->services().packageIdentifier(), "com.tidyhouse.game");
+  first.reset();
+  EXPECT_TRUE(platform::Runtime::create(options, error)) << error;
+}
+
+}  // namespace
+}  // namespace platformtest
