@@ -32,8 +32,8 @@ struct PlacementTraits {
   // In the bathroom an outline stays shown once its thing is on it, except the
   // outline of the thing that completes the room.
   bool outlinesStay = false;
-  // A thing drawn one sorting order below the others once placed (the
-  // kitchen's bread pot, which sits behind what shares its shelf); empty for none.
+  // A thing drawn one sorting order below the others once placed, behind its
+  // neighbours (the kitchen's bread pot); empty for none.
   std::string_view lowerThingName;
 };
 

@@ -35,6 +35,15 @@ bool isUiObject(const GameObject& object) {
   return false;
 }
 
+bool isBelow(const GameObject& object, const GameObject& root) {
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (o == &root) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Engine::Engine(EngineOptions options)
@@ -333,7 +342,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::routeInput() {
-  input_.backKeyDown_ = input_.backKeyQueued_ && !input_.blocked_;
+  input_.backKeyDown_ = input_.backKeyQueued_ && !input_.blocked_ && !input_.modalRoot();
   input_.backKeyQueued_ = false;
   // A hold that began in an earlier frame drags in this one.
   bool dragDue = input_.held_;
@@ -379,10 +388,12 @@ void Engine::pressAt(Vec2 world) {
   input_.pressedButton_.reset();
 
   // The topmost UI element under the pointer takes the press, clickable or not.
+  GameObject* modal = input_.modalRoot();
   auto order = objectsInHierarchyOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* object = *it;
-    if (!object->activeInHierarchy() || object->destroyPending() || !isUiObject(*object)) {
+    if (!object->activeInHierarchy() || object->destroyPending() || !isUiObject(*object) ||
+        (modal && !isBelow(*object, *modal))) {
       continue;
     }
     auto* image = object->getComponent<Image>();
@@ -402,6 +413,9 @@ void Engine::pressAt(Vec2 world) {
         break;
       }
     }
+    return;
+  }
+  if (modal) {
     return;
   }
 

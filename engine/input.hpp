@@ -26,6 +26,10 @@ class Input {
   // While a full-screen ad covers the game, nothing below it gets input.
   void setBlocked(bool blocked) { blocked_ = blocked; }
   bool blocked() const { return blocked_; }
+  // While set, presses reach only the UI below `root` (a full-screen ad and its
+  // close button) and the game hears no back key. Null ends it.
+  void setModalRoot(GameObject* root) { modalRoot_ = root; }
+  GameObject* modalRoot() const { return modalRoot_.get(); }
 
   Vec2 pointerWorld() const { return pointer_; }
   bool pointerHeld() const { return held_; }
@@ -43,6 +47,7 @@ class Input {
   Vec2 pointer_;
   bool held_ = false;
   Ref<GameObject> heldObject_;
+  Ref<GameObject> modalRoot_;
   Ref<Button> pressedButton_;
 };
 

@@ -384,29 +384,58 @@ Vec2 svgSpriteSize(const std::filesystem::path& file) {
   return {std::stof(m[3]) / 100.0f, std::stof(m[4]) / 100.0f};
 }
 
-std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
+namespace {
+
+json readJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) {
     throw SceneError(file.string() + ": cannot open the scene file");
   }
-  json scene;
   try {
-    scene = json::parse(in);
+    return json::parse(in);
   } catch (const json::parse_error& error) {
     throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
   }
-  return loadJson(scene, file.string());
+}
+
+}  // namespace
+
+std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
+  baseDirectory_ = file.parent_path();
+  return loadJson(readJsonFile(file), file.string());
+}
+
+void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
+  if (!uses.is_array() ||
+      !std::all_of(uses.begin(), uses.end(), [](const json& e) { return e.is_string(); })) {
+    throw SceneError(where + ".uses: expected a list of template files");
+  }
+  for (const auto& entry : uses) {
+    std::filesystem::path file = baseDirectory_ / entry.get<std::string>();
+    json shared = readJsonFile(file);
+    Reader library(shared, file.string());
+    const json* templates = library.get("templates");
+    if (!templates || !templates->is_object()) {
+      library.fail("templates", "expected an object of named templates");
+    }
+    library.finish();
+    templates_.update(*templates);
+  }
 }
 
 std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::string& label) {
   label_ = label;
   wiring_.clear();
+  templates_ = json::object();
   Reader top(scene, label);
+  if (const json* uses = top.get("uses")) {
+    useTemplates(*uses, label);
+  }
   if (const json* templates = top.get("templates")) {
     if (!templates->is_object()) {
       top.fail("templates", "expected an object of named templates");
     }
-    templates_ = *templates;
+    templates_.update(*templates);  // the scene's own templates win over shared ones
   }
   const json* objects = top.get("objects");
   if (!objects || !objects->is_array()) {

@@ -30,7 +30,9 @@ class SceneError : public std::runtime_error {
 // or {"template": "Stain", ...} which starts from the template and overrides
 // its keys; components are merged by type and children by name. References
 // name objects by path: absolute ("/Room/Mop") or relative to the object that
-// holds the field ("Hint", "../Board").
+// holds the field ("Hint", "../Board"). Templates shared by several scenes
+// live in files of their own, {"templates": {...}}, named by the scene's
+// "uses": ["templates/room.json"] (relative to the scene file's folder).
 class SceneBuilder {
  public:
   explicit SceneBuilder(Engine& engine) : engine_(engine) {}
@@ -40,14 +42,16 @@ class SceneBuilder {
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
 
  private:
-  struct Context;
   GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where);
   void buildComponent(GameObject& object, const nlohmann::json& component,
                       const std::string& where);
   nlohmann::json expand(const nlohmann::json& object, const std::string& where) const;
 
+  void useTemplates(const nlohmann::json& uses, const std::string& where);
+
   Engine& engine_;
   std::string label_;
+  std::filesystem::path baseDirectory_;
   nlohmann::json templates_;
   // Reference wiring waits until every object of the file exists.
   std::vector<std::function<void()>> wiring_;

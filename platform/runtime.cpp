@@ -97,6 +97,9 @@ bool Runtime::Impl::openWindow(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Otherwise SDL hands the offscreen window's pixels to an OpenGL renderer (Mesa's software
+    // rasteriser here), which costs more than drawing the whole frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // The game reads the first finger itself; mouse events made from touches would double it.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

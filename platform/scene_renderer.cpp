@@ -191,10 +191,19 @@ engine::Vec2 SceneRenderer::onScreen(const ScreenBox& box, engine::Vec2 local) c
   return {box.center.x + local.x * c - local.y * s, box.center.y + local.x * s + local.y * c};
 }
 
+void SceneRenderer::drawRaster(const Raster& raster, const ScreenBox& box, SDL_Color color) {
+  drawTexture(raster.texture, raster.width, raster.height, box, color, nullptr, raster.opaque);
+}
+
 void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
-                                SDL_Color color, const SDL_Rect* part) {
+                                SDL_Color color, const SDL_Rect* part, bool opaque) {
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
+  // Blending an opaque picture changes nothing but costs the software renderer dearly (a
+  // full-screen room background most of all).
+  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 && box.angle == 0
+                                       ? SDL_BLENDMODE_NONE
+                                       : SDL_BLENDMODE_BLEND);
   SDL_FRect target{box.center.x - box.width / 2, box.center.y - box.height / 2, box.width,
                    box.height};
   const auto nativeWidth = static_cast<float>(width);
@@ -231,8 +240,7 @@ void SceneRenderer::drawSprite(const engine::SpriteRenderer& sprite, const Tint&
     box.width *= squash.x;
     box.height *= squash.y;
   }
-  drawTexture(raster.texture, raster.width, raster.height, box,
-              toSdl(sprite.color, tint.r, tint.g, tint.b, tint.a));
+  drawRaster(raster, box, toSdl(sprite.color, tint.r, tint.g, tint.b, tint.a));
   ++drawn_;
   if (sprite.shiny) {
     drawShine(sprite, box, alpha);
@@ -325,8 +333,7 @@ void SceneRenderer::drawParticles(const engine::ParticleSystem& system, const Ti
     box.width = size * aspect;
     box.height = size;
     box.angle = settings.sprite.empty() ? 0 : -p.rotation;
-    drawTexture(raster.texture, raster.width, raster.height, box,
-                toSdl(p.color, tint.r, tint.g, tint.b, alpha));
+    drawRaster(raster, box, toSdl(p.color, tint.r, tint.g, tint.b, alpha));
     ++drawn_;
   }
 }
@@ -342,7 +349,7 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
                                        : sprites_.get(image.sprite, box.width, box.height);
-  drawTexture(raster.texture, raster.width, raster.height, box, color);
+  drawRaster(raster, box, color);
   ++drawn_;
 }
 

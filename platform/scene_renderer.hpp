@@ -66,7 +66,8 @@ class SceneRenderer {
   void drawText(const engine::Text& text, const Tint& tint);
   // Draws a texture of width x height pixels (or its `part` of that size) over the box.
   void drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
-                   SDL_Color color, const SDL_Rect* part = nullptr);
+                   SDL_Color color, const SDL_Rect* part = nullptr, bool opaque = false);
+  void drawRaster(const Raster& raster, const ScreenBox& box, SDL_Color color);
   Raster roundedRect(float width, float height);
   Raster softDot(float size);
   // A streaming texture of at least width x height pixels for the shine of one sprite.

@@ -31,6 +31,23 @@ std::size_t bytesOf(const Raster& raster) {
   return raster.texture ? pixels * 4 : pixels;
 }
 
+bool isOpaque(SDL_Surface* argb) {
+  SDL_LockSurface(argb);
+  bool opaque = true;
+  for (int y = 0; y < argb->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
+      if ((row[x] >> 24) != 0xff) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(argb);
+  return opaque;
+}
+
 std::vector<Uint8> alphaOf(SDL_Surface* surface, const std::string& label) {
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) {
@@ -65,7 +82,8 @@ SDL_Surface* rasteriseSvg(std::string_view svg, int width, int height, const std
   return surface;
 }
 
-SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& label) {
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& label,
+                         bool* opaque) {
   // The frame is ARGB8888; textures of the same layout blend into it on the software
   // renderer's fast path instead of being swizzled pixel by pixel.
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -75,6 +93,9 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std
       throw AssetError(label + ": cannot convert the raster: " + SDL_GetError());
     }
     surface = converted;
+  }
+  if (opaque) {
+    *opaque = isOpaque(surface);
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
@@ -195,7 +216,7 @@ Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float wid
     entry.raster.coverage = entry.coverage.get();
     SDL_FreeSurface(surface);
   } else {
-    entry.raster.texture = makeTexture(renderer_, surface, label);
+    entry.raster.texture = makeTexture(renderer_, surface, label, &entry.raster.opaque);
   }
   entry.rasterHeight = rasterHeight;
   entry.look = look;

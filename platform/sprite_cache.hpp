@@ -19,6 +19,7 @@ struct Raster {
   int width = 0;
   int height = 0;
   const std::vector<Uint8>* coverage = nullptr;  // alpha by pixel, rows top down; Coverage only
+  bool opaque = false;  // no pixel lets anything through: it may be copied without blending
 };
 
 // What a raster holds: a texture to draw, or the sprite's alpha in memory (the mask through
@@ -29,8 +30,9 @@ enum class SpriteLook { Normal, Coverage };
 // `label` when the text is not a usable SVG.
 SDL_Surface* rasteriseSvg(std::string_view svg, int width, int height, const std::string& label);
 // A texture of the surface (freed here) for smooth scaled drawing; throws AssetError naming
-// `label` when the renderer refuses it.
-SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& label);
+// `label` when the renderer refuses it. Sets `opaque`, when given, to whether every pixel is.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& label,
+                         bool* opaque = nullptr);
 
 // Whether a raster `cached` pixels high may be drawn `wanted` pixels high: shrinking it a little
 // looks as good as a fresh raster, stretching it does not.

@@ -169,6 +169,34 @@ TEST_F(InputTest, BlockedInputReachesNothing) {
   EXPECT_FALSE(engine.input().pointerHeld());
 }
 
+TEST_F(InputTest, AModalRootTakesEveryPressAndHidesTheBackKey) {
+  listen(sprite("world", 1), "world");
+  auto& canvas = object("Ad");
+  canvas.addComponent<engine::Canvas>();
+  canvas.setLocalScale({0.01f, 0.01f, 1});
+  auto& close = object("Close", {500, 300, 0}, &canvas);
+  close.addComponent<engine::Image>().size = {100, 100};
+  int closed = 0;
+  close.addComponent<engine::Button>().addListener([&] { ++closed; });
+  engine.input().setModalRoot(&canvas);
+
+  engine.input().pointerDown({0, 0});  // over the world, outside the ad's button
+  engine.input().pointerUp({0, 0});
+  engine.input().pressBackKey();
+  frames(1);
+  EXPECT_TRUE(events.entries.empty());
+  EXPECT_FALSE(engine.input().backKeyDown());
+  engine.input().pointerDown({5, 3});
+  engine.input().pointerUp({5, 3});
+  frames(1);
+  EXPECT_EQ(closed, 1);
+
+  engine.input().setModalRoot(nullptr);
+  engine.input().pointerDown({0, 0});
+  frames(1);
+  EXPECT_EQ(events.entries, (std::vector<std::string>{"world down"}));
+}
+
 class PhysicsTest : public InputTest {
  protected:
   static constexpr double kStep = 0.02;

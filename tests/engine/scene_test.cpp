@@ -216,6 +216,28 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "color": "red"}]}]})",
             "SpriteRenderer.color: expected a colour"}));
 
+TEST_F(SceneTest, SharedTemplateFilesAreUsedAndTheScenesOwnTemplatesWin) {
+  fs::create_directories(dir / "templates");
+  write("templates/room.json", json::parse(R"({"templates": {
+      "Hint": {"name": "Hint", "tag": "Shared"}, "Bin": {"name": "Bin", "tag": "Shared"}}})"));
+  fs::path scene = write("room.json", json::parse(R"({"uses": ["templates/room.json"],
+      "templates": {"Bin": {"name": "Bin", "tag": "Own"}},
+      "objects": [{"template": "Hint"}, {"template": "Bin"}]})"));
+  engine::Engine engine;
+  engine::SceneBuilder(engine).load(scene);
+  EXPECT_EQ(engine.find("/Hint")->tag(), "Shared");
+  EXPECT_EQ(engine.find("/Bin")->tag(), "Own");
+
+  fs::path missing =
+      write("lost.json", json::parse(R"({"uses": ["templates/none.json"], "objects": []})"));
+  try {
+    engine::SceneBuilder(engine).load(missing);
+    FAIL();
+  } catch (const engine::SceneError& error) {
+    EXPECT_NE(std::string(error.what()).find("none.json"), std::string::npos);
+  }
+}
+
 TEST_F(SceneTest, InvalidJsonAndMissingFileAreErrors) {
   engine::Engine engine;
   fs::path broken = dir / "broken.json";
