@@ -9,6 +9,7 @@
 
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
+#include "engine/scene_file.hpp"
 #include "platform/runtime.hpp"
 
 namespace {
@@ -90,19 +91,23 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// 200 sprites of the shared art over a room background, at varied sizes and turns; one in ten
-// wobbles and one in ten shines.
-void buildBusyScene(engine::Engine& world) {
+// 200 sprites of the shared art over a room background, each at its own shape and 0.8 to 2.4
+// units across; one in ten wobbles, one in ten shines, and `turnedPercent` of them are turned.
+void buildBusyScene(engine::Engine& world, int turnedPercent) {
   world.createObject("Main Camera").addComponent<engine::Camera>();
   addSprite(world, "bathroom/background.svg", {}, {19.2f, 10.8f}, 0);
   auto files = commonSprites();
   for (int i = 0; i < 200; ++i) {
+    const std::string& file = files[static_cast<std::size_t>(i) % files.size()];
+    engine::Vec2 natural = engine::svgSpriteSize(kSourceDir / "art" / file);
+    float across = 0.8f + static_cast<float>(i % 5) * 0.4f;
+    float k = across / std::max(natural.x, natural.y);
     float x = -8 + static_cast<float>(i % 20) * 0.85f;
     float y = -4.5f + static_cast<float>(i / 20) * 1.0f;
-    float size = 0.8f + static_cast<float>(i % 5) * 0.4f;
-    auto& sprite = addSprite(world, files[static_cast<std::size_t>(i) % files.size()], {x, y, 0},
-                             {size, size}, 1 + i % 7);
-    sprite.gameObject().setLocalRotation({0, 0, static_cast<float>((i % 4) * 15)});
+    auto& sprite = addSprite(world, file, {x, y, 0}, natural * k, 1 + i % 7);
+    if (i % 100 < turnedPercent) {
+      sprite.gameObject().setLocalRotation({0, 0, static_cast<float>(10 + (i % 4) * 15)});
+    }
     sprite.jelly = i % 10 == 3;
     sprite.shiny = i % 10 == 7;
   }
@@ -115,7 +120,7 @@ void BM_Draw200SpritesFirstFrame(benchmark::State& state) {
     return;
   }
   engine::Engine world;
-  buildBusyScene(world);
+  buildBusyScene(world, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     runtime->dropRenderCaches();
@@ -125,17 +130,18 @@ void BM_Draw200SpritesFirstFrame(benchmark::State& state) {
   state.counters["rasterisations"] = static_cast<double>(runtime->renderStats().rasterisations);
   state.counters["drawn"] = static_cast<double>(runtime->renderStats().drawnSprites);
 }
-BENCHMARK(BM_Draw200SpritesFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw200SpritesFirstFrame)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Steady frames of the busy scene: the rasters are cached and the game clock runs, so the
-// jelly and shine sprites change every frame.
+// jelly and shine sprites change every frame. The argument is the share of turned sprites: the
+// software renderer turns each one through a fresh rotated copy.
 void BM_Draw200SpritesSteady(benchmark::State& state) {
   auto runtime = openHeadless(state);
   if (!runtime) {
     return;
   }
   engine::Engine world;
-  buildBusyScene(world);
+  buildBusyScene(world, static_cast<int>(state.range(0)));
   runtime->render(world);
   for (auto _ : state) {
     world.step(1.0 / 60);
@@ -145,6 +151,6 @@ void BM_Draw200SpritesSteady(benchmark::State& state) {
   state.counters["cachedMB"] =
       static_cast<double>(runtime->renderStats().cachedRasterBytes) / (1 << 20);
 }
-BENCHMARK(BM_Draw200SpritesSteady)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw200SpritesSteady)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

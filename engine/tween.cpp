@@ -99,40 +99,33 @@ TweenHandle TweenManager::start(std::unique_ptr<Tween> tween) {
   return handle;
 }
 
-TweenHandle TweenManager::moveTo(GameObject& object, Vec3 world, float seconds) {
-  auto t = std::make_unique<Tween>();
-  GameObject* o = &object;
-  t->target = object.token();
-  t->read = [o] { return fromVec(o->position()); };
-  t->write = [o](const Values& v, float) { o->setPosition(toVec(v)); };
-  t->to = fromVec(world);
-  t->duration = seconds;
-  return start(std::move(t));
-}
-
-TweenHandle TweenManager::moveLocalTo(GameObject& object, Vec3 local, float seconds) {
-  auto t = std::make_unique<Tween>();
-  GameObject* o = &object;
-  t->target = object.token();
-  t->read = [o] { return fromVec(o->localPosition()); };
-  t->write = [o](const Values& v, float) { o->setLocalPosition(toVec(v)); };
-  t->to = fromVec(local);
-  t->duration = seconds;
-  return start(std::move(t));
-}
-
 namespace {
 
-// A tween of one coordinate of a position; the other two are left to whatever else moves them.
-void makeAxisTween(TweenManager::Tween& t, GameObject& object, bool world, float Vec3::*axis,
-                   float value, float seconds) {
+// A tween of one of an object's vector properties, read and written through
+// the object's own getter and setter.
+using Getter = Vec3 (GameObject::*)() const;
+using Setter = void (GameObject::*)(Vec3);
+
+void makeVectorTween(TweenManager::Tween& t, GameObject& object, Getter get, Setter set, Vec3 to,
+                     float seconds) {
   GameObject* o = &object;
   t.target = object.token();
-  t.read = [o, world, axis] { return Values{(world ? o->position() : o->localPosition()).*axis}; };
-  t.write = [o, world, axis](const Values& v, float) {
-    Vec3 p = world ? o->position() : o->localPosition();
+  t.read = [o, get] { return fromVec((o->*get)()); };
+  t.write = [o, set](const Values& v, float) { (o->*set)(toVec(v)); };
+  t.to = fromVec(to);
+  t.duration = seconds;
+}
+
+// A tween of one coordinate of a position; the other two are left to whatever else moves them.
+void makeAxisTween(TweenManager::Tween& t, GameObject& object, Getter get, Setter set,
+                   float Vec3::*axis, float value, float seconds) {
+  GameObject* o = &object;
+  t.target = object.token();
+  t.read = [o, get, axis] { return Values{(o->*get)().*axis}; };
+  t.write = [o, get, set, axis](const Values& v, float) {
+    Vec3 p = (o->*get)();
     p.*axis = v[0];
-    world ? o->setPosition(p) : o->setLocalPosition(p);
+    (o->*set)(p);
   };
   t.to = {value};
   t.duration = seconds;
@@ -140,50 +133,58 @@ void makeAxisTween(TweenManager::Tween& t, GameObject& object, bool world, float
 
 }  // namespace
 
-TweenHandle TweenManager::moveX(GameObject& object, float worldX, float seconds) {
+TweenHandle TweenManager::vectorTween(GameObject& object, Getter get, Setter set, Vec3 to,
+                                      float seconds) {
   auto t = std::make_unique<Tween>();
-  makeAxisTween(*t, object, true, &Vec3::x, worldX, seconds);
+  makeVectorTween(*t, object, get, set, to, seconds);
   return start(std::move(t));
+}
+
+TweenHandle TweenManager::axisTween(GameObject& object, bool world, float Vec3::*axis, float value,
+                                    float seconds) {
+  auto t = std::make_unique<Tween>();
+  if (world) {
+    makeAxisTween(*t, object, &GameObject::position, &GameObject::setPosition, axis, value,
+                  seconds);
+  } else {
+    makeAxisTween(*t, object, &GameObject::localPosition, &GameObject::setLocalPosition, axis,
+                  value, seconds);
+  }
+  return start(std::move(t));
+}
+
+TweenHandle TweenManager::moveTo(GameObject& object, Vec3 world, float seconds) {
+  return vectorTween(object, &GameObject::position, &GameObject::setPosition, world, seconds);
+}
+
+TweenHandle TweenManager::moveLocalTo(GameObject& object, Vec3 local, float seconds) {
+  return vectorTween(object, &GameObject::localPosition, &GameObject::setLocalPosition, local,
+                     seconds);
+}
+
+TweenHandle TweenManager::moveX(GameObject& object, float worldX, float seconds) {
+  return axisTween(object, true, &Vec3::x, worldX, seconds);
 }
 
 TweenHandle TweenManager::moveY(GameObject& object, float worldY, float seconds) {
-  auto t = std::make_unique<Tween>();
-  makeAxisTween(*t, object, true, &Vec3::y, worldY, seconds);
-  return start(std::move(t));
+  return axisTween(object, true, &Vec3::y, worldY, seconds);
 }
 
 TweenHandle TweenManager::moveLocalX(GameObject& object, float localX, float seconds) {
-  auto t = std::make_unique<Tween>();
-  makeAxisTween(*t, object, false, &Vec3::x, localX, seconds);
-  return start(std::move(t));
+  return axisTween(object, false, &Vec3::x, localX, seconds);
 }
 
 TweenHandle TweenManager::moveLocalY(GameObject& object, float localY, float seconds) {
-  auto t = std::make_unique<Tween>();
-  makeAxisTween(*t, object, false, &Vec3::y, localY, seconds);
-  return start(std::move(t));
+  return axisTween(object, false, &Vec3::y, localY, seconds);
 }
 
 TweenHandle TweenManager::scaleTo(GameObject& object, Vec3 scale, float seconds) {
-  auto t = std::make_unique<Tween>();
-  GameObject* o = &object;
-  t->target = object.token();
-  t->read = [o] { return fromVec(o->localScale()); };
-  t->write = [o](const Values& v, float) { o->setLocalScale(toVec(v)); };
-  t->to = fromVec(scale);
-  t->duration = seconds;
-  return start(std::move(t));
+  return vectorTween(object, &GameObject::localScale, &GameObject::setLocalScale, scale, seconds);
 }
 
 TweenHandle TweenManager::rotateTo(GameObject& object, Vec3 degrees, float seconds) {
-  auto t = std::make_unique<Tween>();
-  GameObject* o = &object;
-  t->target = object.token();
-  t->read = [o] { return fromVec(o->localRotation()); };
-  t->write = [o](const Values& v, float) { o->setLocalRotation(toVec(v)); };
-  t->to = fromVec(degrees);
-  t->duration = seconds;
-  return start(std::move(t));
+  return vectorTween(object, &GameObject::localRotation, &GameObject::setLocalRotation, degrees,
+                     seconds);
 }
 
 TweenHandle TweenManager::jumpTo(GameObject& object, Vec3 world, float height, int jumps,

@@ -88,6 +88,10 @@ class TweenManager {
  private:
   friend class TweenHandle;
   TweenHandle start(std::unique_ptr<Tween> tween);
+  TweenHandle vectorTween(GameObject& object, Vec3 (GameObject::*get)() const,
+                          void (GameObject::*set)(Vec3), Vec3 to, float seconds);
+  TweenHandle axisTween(GameObject& object, bool world, float Vec3::*axis, float value,
+                        float seconds);
   Tween* find(std::uint64_t id) const;
   void finish(Tween& tween, bool runCompletion);
 

@@ -21,6 +21,9 @@ constexpr float kDisabledAlpha = 0.5f;
 constexpr float kShineAlpha = 0.55f;
 // Corner radius of a plain UI rectangle, as a share of its shorter side.
 constexpr float kCornerShare = 0.18f;
+// A raster this close to its drawn size (it is rounded up to whole pixels, on both axes) is
+// drawn at its own size.
+constexpr float kSnapPixels = 2;
 // Nothing fainter than one step of 8-bit alpha is drawn.
 constexpr float kInvisible = 0.5f / 255;
 
@@ -209,8 +212,8 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, con
   const auto nativeWidth = static_cast<float>(width);
   const auto nativeHeight = static_cast<float>(height);
   int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (box.angle == 0 && std::abs(box.width - nativeWidth) <= 1 &&
-      std::abs(box.height - nativeHeight) <= 1) {
+  if (box.angle == 0 && std::abs(box.width - nativeWidth) <= kSnapPixels &&
+      std::abs(box.height - nativeHeight) <= kSnapPixels) {
     // A raster made for this size goes on whole pixels unscaled: as sharp as it gets, and the
     // software renderer copies it without resampling.
     target = {std::round(box.center.x - nativeWidth / 2),

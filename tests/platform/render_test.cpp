@@ -179,6 +179,30 @@ TEST_F(RenderTest, ScaleTweensReuseRastersInsteadOfRasterisingEveryFrame) {
   EXPECT_EQ(runtime().renderStats().rasterisations, 1u);
 }
 
+TEST_F(RenderTest, OneSpriteAtTwoSizesKeepsBothRasters) {
+  runtime().dropRenderCaches();
+  sprite("Small", "test/red.svg", {-4, 0, 0}, {2, 2});
+  sprite("Large", "test/red.svg", {4, 0, 0}, {3, 3});
+  runtime().render(engine);
+  auto afterFirst = runtime().renderStats().rasterisations;
+  for (int frame = 0; frame < 3; ++frame) {
+    runtime().render(engine);
+  }
+  EXPECT_EQ(runtime().renderStats().rasterisations, afterFirst);
+  EXPECT_EQ(runtime().renderStats().cachedRasters, 2u);
+}
+
+TEST_F(RenderTest, ATurnedOpaqueSpriteLeavesItsCornersAlone) {
+  sprite("Diamond", "test/white.svg", {0, 0, 0}, {3, 3}).gameObject().setLocalRotation({0, 0, 45});
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  EXPECT_THAT(colourAt(*picture, {0, 0}), Near(kWhite));
+  EXPECT_THAT(colourAt(*picture, {0, 2}), Near(kWhite));  // a tip of the diamond
+  // The corners of the box the turned square fits in.
+  EXPECT_THAT(colourAt(*picture, {1.8f, 1.8f}), Near(kBackground));
+  EXPECT_THAT(colourAt(*picture, {-1.8f, -1.8f}), Near(kBackground));
+}
+
 TEST_F(RenderTest, JellyWobblesTheDrawnWidth) {
   auto& s = sprite("Jelly", "test/red.svg", {0, 0, 0});
   s.jelly = true;
