@@ -2,13 +2,17 @@
 
 #include <utility>
 
+#include "ads/ad_services.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
 #include "engine/log.hpp"
+#include "engine/settings.hpp"
 
 void MobAdsNetwork::fields(engine::FieldVisitor& v) {
   v.field("BannerID", BannerID);
   v.field("RewardedVideoId", RewardedVideoId);
+  v.field("InterstitialIds", InterstitialIds);
+  v.field("PackageName", PackageName);
   v.state("interstitialCounter", interstitialCounter);
   v.state("initialized", initialized);
   v.field("bannerUsed", bannerUsed);
@@ -16,7 +20,6 @@ void MobAdsNetwork::fields(engine::FieldVisitor& v) {
   v.field("rewardedAdUsed", rewardedAdUsed);
   int bannerStatus = static_cast<int>(custumBannerStatus);
   v.state("custumBannerStatus", bannerStatus);
-  v.state("sdkAvailable", sdkAvailable);
 }
 
 // The menu scene that holds the wrapper is loaded again whenever the player
@@ -33,8 +36,9 @@ void MobAdsNetwork::awake() {
 }
 
 void MobAdsNetwork::start() {
-  if (!initialized) {
-    std::string package = engine().services().packageIdentifier();
+  bool adsReady = instance ? instance->initialized : initialized;
+  if (!adsReady) {
+    std::string package = packageName();
     if (package.empty()) {
       engine::Log::error("Enter a valid package name in inspector view!");
     } else {
@@ -52,42 +56,237 @@ void MobAdsNetwork::operations(engine::OperationTable<MobAdsNetwork>& ops) {
       .add("RateUs", &MobAdsNetwork::RateUs);
 }
 
-// No ads SDK is linked into the game, so the start request only notes that
-// none will ever report ready; `initialized` stays false for the whole run.
+// Until the SDK reports that it is ready, every call asks it again, and each
+// completion loads a full set of ads.
 void MobAdsNetwork::InitializeAds() {
   if (initialized) {
     return;
   }
-  sdkAvailable = false;
-  engine::Log::info("Ads SDK not available: no ads will be shown");
+  ads::AdsSdk* sdk = ads::AdServices::sdk();
+  if (!sdk) {
+    engine::Log::info("Ads SDK not available: no ads will be shown");
+    return;
+  }
+  sdk->initialize([wrapper = engine::Ref<MobAdsNetwork>(this)] {
+    if (wrapper) {
+      wrapper->onAdsInitialized();
+    }
+  });
 }
 
-// The wish is remembered so that a banner loaded later could obey it; with
-// no SDK there is no banner to show now.
+void MobAdsNetwork::onAdsInitialized() {
+  initialized = true;
+  if (intersitialUsed) {
+    LoadInterstitial(0);
+  }
+  if (bannerUsed) {
+    loadBanner();
+  }
+  if (rewardedAdUsed) {
+    CreateAndLoadRewardedAd();
+  }
+  interstitialCounter = 0;
+  if (ads::AdsSdk* sdk = ads::AdServices::sdk()) {
+    sdk->setiOSAppPauseOnBackground(true);
+  }
+}
+
+// Unless the player agreed to personalised ads, every request asks for
+// non-personalised ones.
+ads::AdRequest MobAdsNetwork::CreateAdRequest() const {
+  ads::AdRequestBuilder builder;
+  builder.addKeyword("game");
+  if (engine().settings().getInt("ConsentSet") != 1) {
+    builder.addExtra("npa", "1");
+  }
+  return builder.build();
+}
+
+bool MobAdsNetwork::online() const {
+  engine::Reachability network = engine().services().reachability();
+  return network == engine::Reachability::ViaCarrier ||
+         network == engine::Reachability::ViaLocalAreaNetwork;
+}
+
+std::string MobAdsNetwork::packageName() const {
+  return PackageName.empty() ? engine().services().packageIdentifier() : PackageName;
+}
+
+// Banner.
+
+void MobAdsNetwork::loadBanner() {
+  ads::AdsSdk* sdk = ads::AdServices::sdk();
+  if (!sdk) {
+    return;
+  }
+  if (bannerView) {
+    bannerView->destroy();
+  }
+  ads::AdPosition position =
+      kBannerPosition == AMPosition::Top ? ads::AdPosition::Top : ads::AdPosition::Bottom;
+  bannerView = sdk->createBanner(BannerID, ads::AdSize::SmartBanner, position);
+  subscribeBanner();
+  bannerView->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::subscribeBanner() {
+  ads::BannerEvents& events = bannerView->events;
+  events.loaded = [this] {
+    if (custumBannerStatus == CustumBannerStatus::show) {
+      showBanner();
+    } else {
+      HideBanner();
+    }
+    engine::Log::info("HandleAdLoaded event received");
+  };
+  // The banner stays: later show and hide calls still go to it.
+  events.failedToLoad = [](const std::string& message) {
+    engine::Log::warning("HandleFailedToReceiveAd event received with message: " + message);
+  };
+  events.opening = [] { engine::Log::info("HandleAdOpened event received"); };
+  events.closed = [] { engine::Log::info("HandleAdClosed event received"); };
+  events.leftApplication = [] { engine::Log::info("HandleAdLeftApplication event received"); };
+}
+
 void MobAdsNetwork::showBanner() {
   custumBannerStatus = CustumBannerStatus::show;
+  if (bannerView) {
+    bannerView->show();
+  } else if (initialized && bannerUsed) {
+    loadBanner();
+  }
 }
 
 void MobAdsNetwork::HideBanner() {
   custumBannerStatus = CustumBannerStatus::hide;
+  if (bannerView) {
+    bannerView->hide();
+  }
 }
 
-// Nothing is ever loaded, so there is nothing to show; the caller goes on at
-// once, usually by loading a scene in the same step.
-void MobAdsNetwork::ShowInterstitial() {}
+// Interstitials.
 
-// No video is ever ready, so the request fails at once and never succeeds.
+void MobAdsNetwork::LoadInterstitial(int id) {
+  ads::AdsSdk* sdk = ads::AdServices::sdk();
+  // Without units there is nothing to rotate through, and nothing to load.
+  if (!sdk || InterstitialIds.empty()) {
+    return;
+  }
+  if (id < 0 || static_cast<std::size_t>(id) >= InterstitialIds.size()) {
+    LoadInterstitial();
+    return;
+  }
+  if (interstitial) {
+    interstitial->destroy();
+  }
+  interstitial = sdk->createInterstitial(InterstitialIds[static_cast<std::size_t>(id)]);
+  subscribeInterstitial();
+  interstitial->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::LoadInterstitial() {
+  ++interstitialCounter;
+  if (static_cast<std::size_t>(interstitialCounter) >= InterstitialIds.size()) {
+    interstitialCounter = 0;
+  }
+  LoadInterstitial(interstitialCounter);
+}
+
+void MobAdsNetwork::subscribeInterstitial() {
+  ads::InterstitialEvents& events = interstitial->events;
+  events.loaded = [] { engine::Log::info("HandleInterstitialLoaded event received"); };
+  // The next show request starts the next load.
+  events.failedToLoad = [this](const std::string& message) {
+    engine::Log::warning("HandleInterstitialFailedToLoad event received with message: " + message);
+    interstitial->events = {};
+  };
+  events.opening = [] { engine::Log::info("HandleInterstitialOpened event received"); };
+  events.closed = [this] {
+    engine::Log::info("HandleInterstitialClosed event received");
+    interstitial->events = {};
+    LoadInterstitial();
+  };
+  events.leftApplication = [] {
+    engine::Log::info("HandleInterstitialLeftApplication event received");
+  };
+}
+
+// With nothing loaded, the request moves the rotation on instead, so that
+// a unit that failed is not asked again at once.
+void MobAdsNetwork::ShowInterstitial() {
+  if (interstitial && interstitial->isLoaded()) {
+    interstitial->show();
+  } else if (online() && initialized) {
+    LoadInterstitial();
+  }
+}
+
+// Rewarded videos.
+
+void MobAdsNetwork::CreateAndLoadRewardedAd() {
+  ads::AdsSdk* sdk = ads::AdServices::sdk();
+  if (!sdk) {
+    return;
+  }
+  rewardedAd = sdk->createRewarded(RewardedVideoId);
+  subscribeRewarded();
+  rewardedAd->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::subscribeRewarded() {
+  ads::RewardedEvents& events = rewardedAd->events;
+  events.loaded = [] { engine::Log::info("RewardedAdLoaded event received"); };
+  // The next show request starts the next load (and fails at once).
+  events.failedToLoad = [this](const std::string& message) {
+    rewardedAd->events = {};
+    engine::Log::warning("RewardedAdFailedToLoad event received with message: " + message);
+  };
+  events.opening = [] { engine::Log::info("RewardedAdOpening event received"); };
+  events.failedToShow = [this](const std::string& message) {
+    rewardedAd->events = {};
+    answerRewardedRequest(false);
+    CreateAndLoadRewardedAd();
+    engine::Log::warning("RewardedAdFailedToShow event received with message: " + message);
+  };
+  events.userEarnedReward = [this] { answerRewardedRequest(true); };
+  // Closing answers nothing: a player who closes the video before its end
+  // earns nothing and is not told of a failure either.
+  events.closed = [this] {
+    rewardedAd->events = {};
+    CreateAndLoadRewardedAd();
+    engine::Log::info("RewardedAdClosed event received");
+  };
+}
+
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
   successAction = std::move(Success);
   failAction = std::move(Fail);
-  // A copy, because the callback may well ask for another video.
-  if (auto fail = failAction) {
-    fail();
+  if (rewardedAd && rewardedAd->isLoaded()) {
+    rewardedAd->show();
+    return;
+  }
+  bool notReadyYet = rewardedAd != nullptr;
+  if (online() && initialized && rewardedAdUsed) {
+    CreateAndLoadRewardedAd();
+  }
+  answerRewardedRequest(false);
+  if (notReadyYet) {
+    engine::Log::info("Rewarded ad is not ready yet");
+  }
+}
+
+void MobAdsNetwork::answerRewardedRequest(bool earned) {
+  // Moved out first: the callback may well ask for another video.
+  auto answer = std::move(earned ? successAction : failAction);
+  successAction = nullptr;
+  failAction = nullptr;
+  if (answer) {
+    answer();
   }
 }
 
 void MobAdsNetwork::RateUs() {
-  engine().services().openUrl("market://details?id=" + engine().services().packageIdentifier());
+  engine().services().openUrl("market://details?id=" + packageName());
 }
 
 TIDYHOUSE_BEHAVIOUR(MobAdsNetwork);

@@ -6,6 +6,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "ads/ad_services.hpp"
+#include "ads/analytics.hpp"
+#include "ads/test_ads_sdk.hpp"
 #include "app/scene_table.hpp"
 #include "engine/settings.hpp"
 #include "platform/runtime.hpp"
@@ -23,6 +26,16 @@ std::filesystem::path assetDirectory() {
     return dir;
   }
   return TIDYHOUSE_ASSET_DIR;
+}
+
+ads::TestAdsSettings testAdsSettings(std::optional<AdFill> fill) {
+  ads::TestAdsSettings settings;
+  if (fill == AdFill::NoFill) {
+    settings.load = ads::TestLoadOutcome::NoFill;
+  } else if (fill == AdFill::Fail) {
+    settings.load = ads::TestLoadOutcome::Error;
+  }
+  return settings;
 }
 
 // A script file is read and checked whole before the game starts, so a
@@ -120,6 +133,12 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
+  // The desktop's ads are test ads. A run whose data lives elsewhere keeps its
+  // analytics there as well, so that tests and demos leave the user's alone.
+  ads::TestAdsSdk adsSdk(engine, testAdsSettings(options.services.ads));
+  ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()
+                                                            : options.dataDir / "analytics.jsonl");
+  ads::ScopedAdServices adServices(&adsSdk, &analytics);
   // Scenes name their sounds, so the clips must be there before the first scene loads.
   runtime->installClips(engine.clips());
   loadStartScene(engine, options.startScene, assetDir);

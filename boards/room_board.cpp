@@ -9,6 +9,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/tween.hpp"
+#include "shell/settings_panel.hpp"
 
 namespace {
 
@@ -177,6 +178,22 @@ void RoomBoard::OnclickNext() {
     ads->ShowInterstitial();
   }
   engine().loadScene(kRoomSelectionScene);
+}
+
+void RoomBoard::SettingBtnClicked() {
+  if (!home) {
+    warnMissing(traits_.homeField);
+    return;
+  }
+  if (!shell::toggleSettingsPanel(engine(), {settingBtn, SoundOn, SoundOff, home})) {
+    warnMissing("settingBtn, SoundOn or SoundOff");
+  }
+}
+
+void RoomBoard::MusicBtnClicked() {
+  if (!shell::switchSound(engine(), {settingBtn, SoundOn, SoundOff, home})) {
+    warnMissing("SoundOn or SoundOff");
+  }
 }
 
 // --- Arming a task -------------------------------------------------------------

@@ -78,6 +78,11 @@ class RoomBoard : public engine::Behaviour {
   // The next button: an interstitial is asked for but never waited for, and
   // the room selection loads whether an ad shows or not.
   void OnclickNext();
+  // The settings button: pops the sound switch and the home button out, or
+  // shrinks them away (see shell/settings_panel.hpp).
+  void SettingBtnClicked();
+  // The sound switch.
+  void MusicBtnClicked();
 
   engine::Ref<engine::GameObject> grid;
   // The task buttons. Scene fields hold lists of objects, not of buttons, so
@@ -85,7 +90,8 @@ class RoomBoard : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> btns;
   std::vector<engine::Ref<engine::GameObject>> things;
   std::vector<engine::Ref<engine::GameObject>> things_shadow;
-  // The settings panel of the room; the board only holds it for the scene.
+  // The room's settings panel. The home button is part of it: it pops out and
+  // shrinks away with the sound switch.
   engine::Ref<engine::Button> settingBtn;
   engine::Ref<engine::GameObject> SoundOn;
   engine::Ref<engine::GameObject> SoundOff;
@@ -114,6 +120,8 @@ class RoomBoardOf : public RoomBoard {
     ops.add(std::string(Derived::kTraits.startTaskOperation), &Derived::startTask);
     ops.add(std::string(Derived::kTraits.homeOperation), &Derived::goHome);
     ops.add("OnclickNext", &Derived::OnclickNext);
+    ops.add("SettingBtnClicked", &Derived::SettingBtnClicked);
+    ops.add("MusicBtnClicked", &Derived::MusicBtnClicked);
   }
 
  protected:

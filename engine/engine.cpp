@@ -158,6 +158,13 @@ void Engine::surviveLoads(GameObject& object) {
   }
 }
 
+void Engine::bringToFront(GameObject& root) {
+  if (!root.parent_) {
+    std::erase(roots_, &root);
+    roots_.push_back(&root);
+  }
+}
+
 bool Engine::survivesLoads(const GameObject& object) const {
   return std::any_of(survivors_.begin(), survivors_.end(),
                      [&](const Ref<GameObject>& r) { return r.get() == &object; });

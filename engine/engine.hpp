@@ -72,6 +72,9 @@ class Engine {
   // Parents before children, in sibling order.
   std::vector<GameObject*> objectsInHierarchyOrder() const;
   void surviveLoads(GameObject& object);
+  // Moves a root object after every other root: its UI is drawn above, and
+  // takes presses before, the UI of every scene loaded so far (an ad overlay).
+  void bringToFront(GameObject& root);
   bool survivesLoads(const GameObject& object) const;
   Camera* mainCamera() const;
 
@@ -94,6 +97,9 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   AppServices& services() { return *services_; }
   ClipLibrary& clips() { return clips_; }
+  // The listener volume: 0 silences every sound of the game, 1 lets it play.
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float volume) { listenerVolume_ = volume; }
   std::mt19937& random() { return random_; }
   // A uniform integer in [0, count).
   int randomIndex(int count);
@@ -169,6 +175,7 @@ class Engine {
   // Reused every frame so that a frame allocates nothing once warm.
   std::vector<Behaviour*> behaviours_;
   std::vector<BoxCollider2D*> colliders_;
+  float listenerVolume_ = 1;
   double physicsDebt_ = 0;
   std::uint64_t serial_ = 0;
   int sceneIndex_ = -1;

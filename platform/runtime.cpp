@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <string_view>
+
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
 #include "platform/desktop_services.hpp"
@@ -25,6 +27,17 @@ constexpr int kMixerChunkBytes = 1024;
 
 // SDL keeps global state, so one runtime owns it at a time.
 bool runtimeOpen = false;
+
+// SDL falls back to its offscreen driver when it finds no display; a game that asked for a
+// window must not run on invisibly, unless that driver was asked for by name.
+bool showsWindows() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") {
+    return true;
+  }
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && std::string_view(asked).find(driver) != std::string_view::npos;
+}
 
 std::string sdlError(const std::string& what) {
   return what + ": " + SDL_GetError();
@@ -101,7 +114,14 @@ bool Runtime::Impl::openWindow(std::string& error) {
     // rasteriser here), which costs more than drawing the whole frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  // The game reads the first finger itself; mouse events made from touches would double it.
+  if (!headless && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY") &&
+      !SDL_getenv("XDG_RUNTIME_DIR")) {
+    // Wayland cannot be reached at all, and probing it anyway prints a complaint of its own
+    // beside the one line that says what to do.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  }
+  // The mouse and the first finger each drive the pointer once: no fingers made from the mouse
+  // (and pollEvents skips the mouse events SDL makes from touches).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -111,6 +131,10 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   sdlStarted = true;
+  if (!headless && !showsWindows()) {
+    error = "no display to open a window on; run with --headless to play without one";
+    return false;
+  }
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) {
@@ -343,6 +367,10 @@ bool Runtime::pollEvents(engine::Engine& engine) {
 }
 
 void Runtime::syncAudio(engine::Engine& engine) {
+  // The game sets the engine's listener volume (the sound switch); the mixer follows it.
+  if (engine.listenerVolume() != impl_->audio->listenerVolume()) {
+    impl_->audio->setListenerVolume(engine.listenerVolume());
+  }
   impl_->audio->sync(engine);
 }
 
@@ -363,6 +391,9 @@ void Runtime::render(const engine::Engine& engine) {
   int width = 1;
   int height = 1;
   SDL_GetRendererOutputSize(impl.renderer, &width, &height);
+  if (width <= 0 || height <= 0) {
+    return;  // minimised: nothing to draw on
+  }
   impl.ensureFrame(width, height);
   impl.sprites->beginFrame();
   impl.texts->beginFrame();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/downloaded_images.hpp"
 #include "platform/effects.hpp"
 #include "platform/runtime.hpp"
 
@@ -70,7 +71,7 @@ const T* as(const engine::Component& c) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts) {}
+    : renderer_(renderer), sprites_(sprites), texts_(texts), downloads_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
   if (shineCanvas_) {
@@ -100,6 +101,8 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
     return a.sortingOrder < b.sortingOrder;
   });
+
+  prefetch();
 
   const PixelRect& v = view.view();
   SDL_Rect clip{v.x, v.y, v.width, v.height};
@@ -140,14 +143,15 @@ void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint ti
     if (!c->enabled() || c->removalPending()) {
       continue;
     }
-    bool sprite = as<engine::SpriteRenderer>(*c) != nullptr;
+    const auto* sprite = as<engine::SpriteRenderer>(*c);
     const auto* particles = as<engine::ParticleSystem>(*c);
     if (inUi) {
+      // The UI keeps to its hierarchy order, whatever sorting orders its sprites carry.
       if (sprite || particles || as<engine::Image>(*c) || as<engine::Text>(*c)) {
         ui_.push_back({c.get(), tint});
       }
     } else if (sprite) {
-      world_.push_back({as<engine::SpriteRenderer>(*c)->sortingOrder, c.get()});
+      world_.push_back({sprite->sortingOrder, c.get()});
     } else if (particles) {
       world_.push_back({particles->settings.sortingOrder, c.get()});
     }
@@ -155,6 +159,33 @@ void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint ti
   for (const engine::GameObject* child : object.children()) {
     collect(*child, inUi, tint);
   }
+}
+
+void SceneRenderer::request(const std::string& file, const engine::GameObject& object,
+                            engine::Vec2 size, const Tint& tint) {
+  if (file.empty()) {
+    return;
+  }
+  ScreenBox box = boxOf(object, size, tint);
+  requests_.push_back({file, box.width, box.height});
+}
+
+void SceneRenderer::prefetch() {
+  requests_.clear();
+  for (const WorldItem& item : world_) {
+    if (auto* sprite = as<engine::SpriteRenderer>(*item.component)) {
+      request(sprite->sprite, sprite->gameObject(), sprite->size, {});
+    }
+  }
+  for (const UiItem& item : ui_) {
+    if (auto* sprite = as<engine::SpriteRenderer>(*item.component)) {
+      request(sprite->sprite, sprite->gameObject(), sprite->size, item.tint);
+    } else if (auto* image = as<engine::Image>(*item.component);
+               image && !ads::isDownloadedSprite(image->sprite)) {
+      request(image->sprite, image->gameObject(), image->size, item.tint);
+    }
+  }
+  sprites_.prefetch(requests_);
 }
 
 void SceneRenderer::drawComponent(const engine::Component& component, const Tint& tint) {
@@ -351,7 +382,12 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   }
   SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
-                                       : sprites_.get(image.sprite, box.width, box.height);
+                  : ads::isDownloadedSprite(image.sprite)
+                      ? downloads_.get(image.sprite)
+                      : sprites_.get(image.sprite, box.width, box.height);
+  if (!raster.texture) {
+    return;  // a downloaded picture the game no longer holds
+  }
   drawRaster(raster, box, color);
   ++drawn_;
 }
@@ -361,7 +397,7 @@ Raster SceneRenderer::roundedRect(float width, float height) {
   // because each shape is its own sprite.
   float aspect = std::max(0.01f, std::round(width / height * 100) / 100);
   return sprites_.generated(
-      "rounded-rect/" + std::to_string(static_cast<int>(aspect * 100)),
+      "rounded-rect/" + std::to_string(std::lround(aspect * 100)),
       [aspect] { return roundedRectSvg(aspect); }, aspect, width, height);
 }
 

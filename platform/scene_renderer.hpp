@@ -9,6 +9,7 @@
 #include "engine/engine.hpp"
 #include "engine/math.hpp"
 #include "engine/particles.hpp"
+#include "platform/downloaded_image_textures.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
@@ -58,6 +59,10 @@ class SceneRenderer {
   };
 
   void collect(const engine::GameObject& object, bool inUi, Tint tint);
+  // Has the sprite cache make this frame's new rasters all at once.
+  void prefetch();
+  void request(const std::string& file, const engine::GameObject& object, engine::Vec2 size,
+               const Tint& tint);
   void drawComponent(const engine::Component& component, const Tint& tint);
   void drawSprite(const engine::SpriteRenderer& sprite, const Tint& tint);
   void drawShine(const engine::SpriteRenderer& sprite, const ScreenBox& box, float alpha);
@@ -89,6 +94,8 @@ class SceneRenderer {
   // Reused every frame.
   std::vector<WorldItem> world_;
   std::vector<UiItem> ui_;
+  std::vector<RasterRequest> requests_;
+  DownloadedImageTextures downloads_;
 };
 
 }  // namespace platform

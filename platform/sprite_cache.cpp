@@ -3,13 +3,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/math.hpp"
 #include "engine/scene_file.hpp"
 #include "platform/runtime.hpp"
+#include "platform/svg_bands.hpp"
 
 namespace platform {
 
@@ -21,6 +24,10 @@ constexpr float kSmallestRaster = 16;
 constexpr float kLargestRaster = 4096;
 constexpr float kShrinkAllowance = 1.1f;
 constexpr float kStretchAllowance = 1.02f;
+// Rasterising is the heavy part of a scene's first frame; a few threads share it. A picture
+// gets a band per this many pixels, so a full-screen background rasterises on all of them.
+constexpr unsigned kMaxWorkers = 8;
+constexpr long long kPixelsPerBand = 256 * 1024;
 
 // Generated sprites share the map with art files under names no file can have.
 constexpr const char* kGeneratedPrefix = "<generated>/";
@@ -163,6 +170,10 @@ SpriteCache::Sprite& SpriteCache::load(const std::string& file) {
   std::stringstream text;
   text << in.rdbuf();
   sprite.svg = text.str();
+  // Caught here rather than by the rasteriser, whose parser leaks on such files.
+  if (sprite.svg.find("<svg") == std::string::npos) {
+    throw AssetError(path.string() + ": not an SVG file (no <svg> element)");
+  }
   return sprites_.emplace(file, std::move(sprite)).first->second;
 }
 
@@ -183,13 +194,15 @@ Raster SpriteCache::generated(const std::string& key, const std::function<std::s
   return rasterOf(it->second, name, width, height, SpriteLook::Normal);
 }
 
-Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float width, float height,
-                             SpriteLook look) {
+float SpriteCache::wantedHeight(const Sprite& sprite, float width, float height) {
   // The raster must cover the drawn box on both axes, whatever the drawn aspect.
-  float wanted =
-      std::clamp(std::max(height, width / sprite.aspect), kSmallestRaster, kLargestRaster);
+  return std::clamp(std::max(height, width / sprite.aspect), kSmallestRaster, kLargestRaster);
+}
+
+SpriteCache::Entry* SpriteCache::fitting(Sprite& sprite, float wanted, SpriteLook look,
+                                         bool& growing) {
   Entry* best = nullptr;
-  bool growing = false;
+  growing = false;
   for (auto& entry : sprite.rasters) {
     if (entry.look != look) {
       continue;
@@ -200,21 +213,134 @@ Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float wid
       best = &entry;
     }
   }
-  if (best) {
+  return best;
+}
+
+int SpriteCache::heightToRasterise(float wanted, bool growing) {
+  return std::min(rasterHeightFor(wanted, growing), static_cast<int>(kLargestRaster));
+}
+
+void SpriteCache::rasteriseAll(std::vector<Job>& jobs) {
+  struct Task {
+    Job* job = nullptr;
+    std::string svg;  // a band of the job's picture; empty: the whole of it
+    int width = 0;
+    int height = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
+  std::vector<Task> tasks;
+  for (Job& job : jobs) {
+    int width =
+        static_cast<int>(std::ceil(static_cast<float>(job.rasterHeight) * job.sprite->aspect));
+    long long pixels = static_cast<long long>(width) * job.rasterHeight;
+    int bands = static_cast<int>(
+        std::clamp(pixels / kPixelsPerBand, 1LL, static_cast<long long>(kMaxWorkers)));
+    std::vector<std::string> cut = bands > 1
+                                       ? svgBands(job.sprite->svg, width, job.rasterHeight, bands)
+                                       : std::vector<std::string>();
+    if (cut.empty()) {
+      tasks.push_back({&job, {}, width, job.rasterHeight, nullptr, {}});
+      continue;
+    }
+    int bandHeight = (job.rasterHeight + bands - 1) / bands;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      int rows = std::min(bandHeight, job.rasterHeight - static_cast<int>(i) * bandHeight);
+      tasks.push_back({&job, std::move(cut[i]), width, rows, nullptr, {}});
+    }
+  }
+
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < tasks.size(); i = next++) {
+      Task& task = tasks[i];
+      try {
+        std::string_view svg = task.svg.empty() ? task.job->sprite->svg : task.svg;
+        task.surface = rasteriseSvg(svg, task.width, task.height, task.job->label);
+      } catch (const std::exception& error) {
+        task.error = error.what();
+      }
+    }
+  };
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+  threads = std::min(threads, static_cast<unsigned>(tasks.size()));
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) {
+    workers.emplace_back(work);
+  }
+  work();
+  for (auto& worker : workers) {
+    worker.join();
+  }
+
+  // Bands are stacked into the job's surface; a single task hands its surface over.
+  for (std::size_t i = 0; i < tasks.size();) {
+    Job& job = *tasks[i].job;
+    std::size_t last = i;
+    while (last + 1 < tasks.size() && tasks[last + 1].job == &job) {
+      ++last;
+    }
+    for (std::size_t t = i; t <= last && job.error.empty(); ++t) {
+      job.error = tasks[t].error;
+    }
+    if (job.error.empty() && i == last) {
+      job.surface = tasks[i].surface;
+      tasks[i].surface = nullptr;
+    } else if (job.error.empty()) {
+      job.surface = SDL_CreateRGBSurfaceWithFormat(0, tasks[i].width, job.rasterHeight, 32,
+                                                   SDL_PIXELFORMAT_RGBA32);
+      if (!job.surface) {
+        job.error = job.label + ": cannot make the raster: " + SDL_GetError();
+      }
+      int row = 0;
+      for (std::size_t t = i; t <= last && job.surface; ++t) {
+        SDL_Rect place{0, row, tasks[t].surface->w, tasks[t].surface->h};
+        SDL_SetSurfaceBlendMode(tasks[t].surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(tasks[t].surface, nullptr, job.surface, &place);
+        row += tasks[t].height;
+      }
+    }
+    for (std::size_t t = i; t <= last; ++t) {
+      if (tasks[t].surface) {
+        SDL_FreeSurface(tasks[t].surface);
+      }
+    }
+    i = last + 1;
+  }
+}
+
+Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float width, float height,
+                             SpriteLook look) {
+  float wanted = wantedHeight(sprite, width, height);
+  bool growing = false;
+  if (Entry* best = fitting(sprite, wanted, look, growing)) {
     best->lastUsed = frame_;
     return best->raster;
   }
+  std::vector<Job> job{{&sprite, label, heightToRasterise(wanted, growing), nullptr, {}}};
+  rasteriseAll(job);
+  if (!job[0].surface) {
+    throw AssetError(job[0].error);
+  }
+  return keep(sprite, job[0].surface, job[0].rasterHeight, look, label);
+}
 
-  int rasterHeight = std::min(rasterHeightFor(wanted, growing), static_cast<int>(kLargestRaster));
-  int rasterWidth = static_cast<int>(std::ceil(static_cast<float>(rasterHeight) * sprite.aspect));
-  SDL_Surface* surface = rasteriseSvg(sprite.svg, rasterWidth, rasterHeight, label);
+Raster SpriteCache::keep(Sprite& sprite, SDL_Surface* surface, int rasterHeight, SpriteLook look,
+                         const std::string& label) {
   Entry entry;
   entry.raster.width = surface->w;
   entry.raster.height = surface->h;
   if (look == SpriteLook::Coverage) {
-    entry.coverage = std::make_unique<std::vector<Uint8>>(alphaOf(surface, label));
-    entry.raster.coverage = entry.coverage.get();
+    std::vector<Uint8> alpha;
+    try {
+      alpha = alphaOf(surface, label);
+    } catch (...) {
+      SDL_FreeSurface(surface);
+      throw;
+    }
     SDL_FreeSurface(surface);
+    entry.coverage = std::make_unique<std::vector<Uint8>>(std::move(alpha));
+    entry.raster.coverage = entry.coverage.get();
   } else {
     entry.raster.texture = makeTexture(renderer_, surface, label, &entry.raster.opaque);
   }
@@ -227,6 +353,51 @@ Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float wid
   sprite.rasters.push_back(std::move(entry));
   trimToBudget();
   return result;
+}
+
+void SpriteCache::prefetch(const std::vector<RasterRequest>& requests) {
+  std::vector<Job> jobs;
+  for (const RasterRequest& request : requests) {
+    Sprite& sprite = load(request.file);
+    float wanted = wantedHeight(sprite, request.width, request.height);
+    bool growing = false;
+    if (fitting(sprite, wanted, SpriteLook::Normal, growing)) {
+      continue;
+    }
+    bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) {
+      return job.sprite == &sprite && rasterFits(job.rasterHeight, wanted);
+    });
+    if (!queued) {
+      jobs.push_back({&sprite,
+                      (artDirectory_ / request.file).string(),
+                      heightToRasterise(wanted, growing),
+                      nullptr,
+                      {}});
+    }
+  }
+  rasteriseAll(jobs);
+
+  // Textures are made here on the game thread, in the order the frame asked for them. After a
+  // failure the rest are only freed.
+  std::string error;
+  for (Job& job : jobs) {
+    if (!job.surface) {
+      error = error.empty() ? job.error : error;
+      continue;
+    }
+    if (!error.empty()) {
+      SDL_FreeSurface(job.surface);
+      continue;
+    }
+    try {
+      keep(*job.sprite, job.surface, job.rasterHeight, SpriteLook::Normal, job.label);
+    } catch (const AssetError& failure) {
+      error = failure.what();
+    }
+  }
+  if (!error.empty()) {
+    throw AssetError(error);
+  }
 }
 
 void SpriteCache::trimToBudget() {

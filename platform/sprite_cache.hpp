@@ -26,6 +26,13 @@ struct Raster {
 // which its shine band is lit).
 enum class SpriteLook { Normal, Coverage };
 
+// A sprite a frame is about to draw, and the size it draws it at in pixels.
+struct RasterRequest {
+  std::string file;
+  float width = 0;
+  float height = 0;
+};
+
 // Rasterises SVG text at a size that fits width x height pixels. Throws AssetError naming
 // `label` when the text is not a usable SVG.
 SDL_Surface* rasteriseSvg(std::string_view svg, int width, int height, const std::string& label);
@@ -60,6 +67,11 @@ class SpriteCache {
   Raster get(const std::string& file, float width, float height,
              SpriteLook look = SpriteLook::Normal);
 
+  // Rasterises every requested sprite the cache lacks, side by side on worker threads, so a
+  // frame full of new sprites (the first of a scene) does not make them one after another.
+  // Throws AssetError like get().
+  void prefetch(const std::vector<RasterRequest>& requests);
+
   // A sprite the game makes itself instead of reading it from art/: `makeSvg` runs the first
   // time `key` is asked for; `aspect` is the width / height of its viewBox.
   Raster generated(const std::string& key, const std::function<std::string()>& makeSvg,
@@ -77,7 +89,7 @@ class SpriteCache {
   struct Entry {
     Raster raster;
     std::unique_ptr<std::vector<Uint8>> coverage;
-    int rasterHeight = 0;  // the height asked of the rasteriser: what fits() compares
+    int rasterHeight = 0;  // the height asked of the rasteriser: what fitting() compares
     SpriteLook look = SpriteLook::Normal;
     std::uint64_t lastUsed = 0;
   };
@@ -86,10 +98,28 @@ class SpriteCache {
     float aspect = 1;  // width / height of its viewBox
     std::vector<Entry> rasters;
   };
+  // A raster to make: filled in by rasteriseAll.
+  struct Job {
+    Sprite* sprite = nullptr;
+    std::string label;
+    int rasterHeight = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
 
   Sprite& load(const std::string& file);
   Raster rasterOf(Sprite& sprite, const std::string& label, float width, float height,
                   SpriteLook look);
+  static float wantedHeight(const Sprite& sprite, float width, float height);
+  // The smallest kept raster that fits; `growing` tells whether only smaller ones were kept.
+  static Entry* fitting(Sprite& sprite, float wanted, SpriteLook look, bool& growing);
+  static int heightToRasterise(float wanted, bool growing);
+  // Rasterises the jobs on worker threads, large pictures cut into bands that rasterise side by
+  // side. Every job ends with a surface or an error.
+  static void rasteriseAll(std::vector<Job>& jobs);
+  // Takes the surface (frees it) into a kept raster.
+  Raster keep(Sprite& sprite, SDL_Surface* surface, int rasterHeight, SpriteLook look,
+              const std::string& label);
   void trimToBudget();
 
   SDL_Renderer* renderer_;

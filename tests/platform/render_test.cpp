@@ -192,6 +192,19 @@ TEST_F(RenderTest, OneSpriteAtTwoSizesKeepsBothRasters) {
   EXPECT_EQ(runtime().renderStats().cachedRasters, 2u);
 }
 
+TEST_F(RenderTest, LargeSpritesRasteriseInBandsWithoutSeams) {
+  // 756 x 756 pixels: rasterised as two bands, each its own part of the picture, stacked in
+  // order.
+  sprite("Wall", "test/top-and-bottom.svg", {0, 0, 0}, {14, 14});
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  for (int y = 0; y < kHeight; ++y) {
+    if (std::abs(y - kHeight / 2) > 1) {
+      ASSERT_THAT(picture->at(kWidth / 2, y), Near(y < kHeight / 2 ? kRed : kBlue)) << y;
+    }
+  }
+}
+
 TEST_F(RenderTest, ATurnedOpaqueSpriteLeavesItsCornersAlone) {
   sprite("Diamond", "test/white.svg", {0, 0, 0}, {3, 3}).gameObject().setLocalRotation({0, 0, 45});
   auto picture = draw();

@@ -106,8 +106,8 @@ class Picture {
   SDL_Surface* surface_ = nullptr;
 };
 
-// Fixture sprites: solid squares, a square red on its left half and blue on its right, and a
-// dark disc whose corners are transparent.
+// Fixture sprites: solid squares, squares red on one half and blue on the other, and a dark
+// disc whose corners are transparent.
 inline void writeFixtureArt(const std::filesystem::path& art) {
   writeFile(art / "test/red.svg", squareSvg("#ff0000"));
   writeFile(art / "test/blue.svg", squareSvg("#0000ff"));
@@ -115,6 +115,9 @@ inline void writeFixtureArt(const std::filesystem::path& art) {
   writeFile(art / "test/halves.svg",
             squareSvg("", R"(<rect width="50" height="100" fill="#ff0000"/>)"
                           R"(<rect x="50" width="50" height="100" fill="#0000ff"/>)"));
+  writeFile(art / "test/top-and-bottom.svg",
+            squareSvg("", R"(<rect width="100" height="50" fill="#ff0000"/>)"
+                          R"(<rect y="50" width="100" height="50" fill="#0000ff"/>)"));
   writeFile(art / "test/disc.svg",
             squareSvg("", R"(<circle cx="50" cy="50" r="50" fill="#404040"/>)"));
   writeFile(art / "test/no-viewbox.svg",

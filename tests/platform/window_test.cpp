@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/registry.hpp"
 #include "runtime_fixture.hpp"
@@ -170,25 +172,49 @@ TEST_F(EventTest, ClosingTheWindowOrQuittingEndsTheRun) {
   EXPECT_FALSE(runtime().pollEvents(engine));
 }
 
-TEST(RuntimeCreateTest, WithoutADisplayTheErrorNamesTheHeadlessFlag) {
-  // A desktop video driver with nowhere to show its window.
-  const char* saved = std::getenv("DISPLAY");
-  std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;
+// Runs Runtime::create for a window with no display in reach: neither X11 nor Wayland, and
+// `videoDriver` as SDL_VIDEODRIVER (null: none).
+std::string openWindowWithoutDisplay(const char* videoDriver) {
+  // Put back as found, for the tests that run after this one in the same process.
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (videoDriver) {
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
   platform::RuntimeOptions options;
   options.width = 320;
   options.height = 180;
   std::string error;
   auto runtime = platform::Runtime::create(options, error);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (display) {
-    setenv("DISPLAY", display->c_str(), 1);
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
   }
-  EXPECT_FALSE(runtime);
+  return runtime ? "" : error;
+}
+
+TEST(RuntimeCreateTest, WithoutADisplayTheErrorNamesTheHeadlessFlag) {
+  std::string error = openWindowWithoutDisplay("x11");
   EXPECT_THAT(error, HasSubstr("--headless"));
   EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST(RuntimeCreateTest, AWindowIsNeverOpenedOffscreenUnasked) {
+  if (std::filesystem::exists("/dev/dri")) {
+    GTEST_SKIP() << "this machine has a graphics device SDL may draw on directly";
+  }
+  // Left to choose, SDL falls back to its offscreen driver.
+  EXPECT_THAT(openWindowWithoutDisplay(nullptr), HasSubstr("--headless"));
 }
 
 TEST(RuntimeCreateTest, AMissingFontIsAClearError) {

@@ -1,0 +1,59 @@
+#include "platform/svg_bands.hpp"
+
+#include <array>
+#include <charconv>
+#include <regex>
+
+namespace platform {
+
+namespace {
+
+std::string number(float value) {
+  std::array<char, 32> text{};
+  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() ? std::string(text.data(), end) : "0";
+}
+
+}  // namespace
+
+std::vector<std::string> svgBands(std::string_view svg, int width, int height, int bands) {
+  const auto start = svg.find("<svg");
+  const auto end = svg.find('>', start);
+  if (start == std::string_view::npos || end == std::string_view::npos || bands < 1 || height < 1 ||
+      svg[end - 1] == '/') {
+    return {};
+  }
+  const std::string tag(svg.substr(start, end - start));
+  static const std::regex viewBox(
+      R"re(viewBox\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*")re");
+  std::smatch box;
+  if (!std::regex_search(tag, box, viewBox)) {
+    return {};
+  }
+  const float left = std::stof(box[1]);
+  const float top = std::stof(box[2]);
+  const float boxWidth = std::stof(box[3]);
+  const float boxHeight = std::stof(box[4]);
+  // The band says its own size and its own part of the viewBox; "none" lets it be the exact
+  // strip of rows it is.
+  static const std::regex sizing(
+      R"re(\s(width|height|viewBox|preserveAspectRatio)\s*=\s*"[^"]*")re");
+  const std::string bare = std::regex_replace(tag, sizing, "");
+  const std::string before(svg.substr(0, start));
+  const std::string after(svg.substr(end));
+
+  std::vector<std::string> out;
+  const int bandHeight = (height + bands - 1) / bands;
+  for (int row = 0; row < height; row += bandHeight) {
+    const int rows = std::min(bandHeight, height - row);
+    const float bandTop = top + boxHeight * static_cast<float>(row) / static_cast<float>(height);
+    const float bandSpan = boxHeight * static_cast<float>(rows) / static_cast<float>(height);
+    out.push_back(before + bare + " width=\"" + std::to_string(width) + "\" height=\"" +
+                  std::to_string(rows) + "\" viewBox=\"" + number(left) + " " + number(bandTop) +
+                  " " + number(boxWidth) + " " + number(bandSpan) +
+                  "\" preserveAspectRatio=\"none\"" + after);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/components.hpp"
+#include "engine/fields.hpp"
+#include "engine/game_object.hpp"
+#include "engine/object.hpp"
+#include "engine/registry.hpp"
+
+// The main menu: where every run starts. The logo, the play button and the
+// character fly in, the ads start and the banner is asked for, and the back
+// key opens and closes the exit panel. Until a grown-up has accepted the
+// privacy notice once, the notice covers the menu and the back key and the
+// more-games button do nothing.
+namespace shell {
+inline constexpr int kMainMenuScene = 0;
+// "PolicyOff" holds this once the privacy notice was accepted; nothing clears it.
+inline constexpr std::string_view kPolicyAcceptedKey = "PolicyOff";
+inline constexpr int kPolicyAccepted = 100;
+}  // namespace shell
+
+// Sits on the logo object, which is the first of the three intro tweens' targets.
+class Logo : public engine::Behaviour {
+ public:
+  static constexpr double kBannerDelaySeconds = 1.1;
+  static constexpr float kExitBoxSeconds = 0.5f;
+
+  // True while the exit panel or the privacy panel counts as open; it decides
+  // what the back key does. It keeps its value for the whole run.
+  static inline bool isPanelActive = false;
+
+  void fields(engine::FieldVisitor& v) override;
+  void start() override;
+  void update() override;
+
+  static void operations(engine::OperationTable<Logo>& ops);
+
+  void OnclickPlay();
+  void OnClickPrivacyBtn();
+  void OnClickOkay();
+  void ActivateExit();
+  void NoExit();
+  void AppExit();
+  void OpenUrl();
+  void VisitWebsite();
+  void CustomShowBanner();
+  // Applies the stored sound setting and starts the intro tweens.
+  void PlayFunction();
+  void SettingBtnClicked();
+  void MusicBtnClicked();
+
+  engine::Ref<engine::GameObject> btn;  // the menu play button
+  engine::Ref<engine::GameObject> character;
+  engine::Ref<engine::GameObject> privacy;
+  // Its first child is the box that pops in and out.
+  engine::Ref<engine::GameObject> exitPanel;
+  engine::Ref<engine::GameObject> SoundOn;
+  engine::Ref<engine::GameObject> SoundOff;
+  engine::Ref<engine::Button> settingBtn;
+  engine::Ref<engine::GameObject> moregame;
+  // The studio's web site. It belongs to the scene, not to the settings store,
+  // which keeps numbers only.
+  std::string websiteUrl;
+
+ private:
+  void warnMissing(std::string_view what) const;
+  void setSettingsInteractable(bool interactable);
+  void setMoreGamesShown(bool shown);
+};
+
+// The privacy notice: a panel over the menu with an accept button. Accepted
+// once, it never shows again.
+class AdsConsent : public engine::Behaviour {
+ public:
+  void fields(engine::FieldVisitor& v) override;
+  void start() override;
+
+  static void operations(engine::OperationTable<AdsConsent>& ops);
+
+  void ButtonTapped();
+
+  engine::Ref<engine::Button> PolicyButton;
+  // The menu's Logo, found when the notice starts.
+  engine::Ref<Logo> lG;
+};
+
+// A panel that shows and hides itself and tells the menu whether it counts as open.
+class PrivacyPolicy : public engine::Behaviour {
+ public:
+  static void operations(engine::OperationTable<PrivacyPolicy>& ops);
+
+  void OnEnablePolicy();
+  void OnDisablePolicy();
+};

@@ -1,0 +1,539 @@
+// The bathroom scene as the player meets it: what it holds, where things are,
+// and every task of its board played with the finger from button to ending.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boards/room_board.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/garbage_bin.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "engine/animation.hpp"
+#include "room_fixture.hpp"
+
+namespace roomtest {
+namespace {
+
+constexpr std::string_view kPanel = "/Board Canvas/grid";
+constexpr std::string_view kNext = "/HUD/Next";
+constexpr std::string_view kMirror = "/Room/Furniture/mirror";
+constexpr std::string_view kLoading = "/Loading";
+
+// The play area and the floor, in world units.
+constexpr float kPlayLeft = -8.5f;
+constexpr float kPlayRight = 4.0f;
+constexpr float kFloorTop = -1.5f;
+constexpr float kFloorBottom = -5.0f;
+constexpr float kWallTop = 2.5f;
+constexpr float kScreenRight = 8.9f;
+// Sizes are computed in floats.
+constexpr float kSlack = 1e-4f;
+
+// One task of the board: its button, its tool (or bin) and its targets.
+struct Task {
+  int number;
+  std::string_view button;
+  std::string_view tool;
+  std::string_view targetType;  // the behaviour on each target
+  bool item;                    // dropped on the tool, not rubbed with it
+  bool backToBoard;
+};
+
+const std::vector<Task> kTasks{
+    {0, "Dustbin Button", "/Tools/dustbin", "GarbageObjects", true, true},
+    {1, "Mop Button", "/Tools/mop", "Mop_Child", false, true},
+    {2, "Weber Button", "/Tools/weber", "Weber_child", false, true},
+    {3, "Broom Button", "/Tools/broom", "Dirt_broomChild", false, true},
+    {4, "Tub Button", "/Tools/Tub", "TubObjects", true, true},
+    {5, "Duster Button", "/Tools/duster", "Duster_childs", false, false},
+};
+
+std::string taskButton(const Task& task) {
+  return std::string(kPanel) + "/" + std::string(task.button);
+}
+
+class BathroomTest : public RoomFixture {
+ protected:
+  void SetUp() override {
+    warningSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning) {
+        warnings_.emplace_back(line);
+      }
+    });
+    loadRoom(kBathroom);
+    frames(1);
+  }
+  void TearDown() override { engine::Log::removeSink(warningSink_); }
+
+  std::vector<GameObject*> withBehaviour(std::string_view type) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
+        if (behaviour->typeName() == type) {
+          out.push_back(object);
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  std::vector<GameObject*> targetsOf(const Task& task) const {
+    return withBehaviour(task.targetType);
+  }
+
+  bool panelShown() const { return at(kPanel).activeInHierarchy(); }
+
+  // Presses the task's button and waits for its tool to arrive.
+  void startTask(const Task& task) {
+    click(taskButton(task));
+    seconds(RoomBoard::kGlideSeconds + 0.1);
+  }
+
+  void playTask(const Task& task) {
+    startTask(task);
+    GameObject& tool = at(task.tool);
+    for (GameObject* target : targetsOf(task)) {
+      if (task.item) {
+        dropOn(*target, tool);
+      } else {
+        rub(tool, *target);
+      }
+    }
+    // The last piece's hop, the bin's or tool's trip and, for the last task,
+    // the loading overlay.
+    seconds(task.backToBoard ? 2.2 : 4.0);
+  }
+
+  void placeAllThings() {
+    const auto things = withBehaviour("thingsindicator");
+    const auto outlines = withBehaviour("collisionthings");
+    for (std::size_t i = 0; i < things.size(); ++i) {
+      drag(grabPoint(*things[i]), grabPoint(*outlines[i]), 0.3);
+    }
+  }
+
+  std::vector<std::string> warnings_;
+
+ private:
+  int warningSink_ = 0;
+};
+
+// --- What the room holds ---------------------------------------------------------
+
+struct RoomCount {
+  std::string_view behaviour;
+  std::size_t count;
+};
+
+TEST_F(BathroomTest, HoldsExactlyTheTargetsOfEachTask) {
+  const RoomCount counts[] = {
+      {"Mop_Child", 5},        {"Weber_child", 8},     {"Dirt_broomChild", 3},
+      {"Duster_childs", 4},    {"GarbageObjects", 5},  {"TubObjects", 4},
+      {"thingsindicator", 8},  {"collisionthings", 8}, {"GridsBtnsController", 1},
+      {"SoundManager_Own", 1}, {"Dustbin", 1},         {"Tub", 1},
+  };
+  for (const auto& row : counts) {
+    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
+  }
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// The holders list exactly the hints of their task's targets, each target's
+// first child, blinking behaviour included.
+TEST_F(BathroomTest, EveryTargetHasItsHintListedByItsHolder) {
+  struct Row {
+    std::string_view targetType;
+    const std::vector<engine::Ref<GameObject>>* list;
+  };
+  const Row rows[] = {
+      {"Mop_Child", &MopObjects::indicator},          {"Weber_child", &WeberObjects::indicator},
+      {"Dirt_broomChild", &BroomObjects::indicator},  {"Duster_childs", &DusterObjects::indicator},
+      {"GarbageObjects", &GarbageObjects::indicator}, {"TubObjects", &TubObjects::indicator},
+  };
+  for (const auto& row : rows) {
+    const auto targets = withBehaviour(row.targetType);
+    ASSERT_EQ(row.list->size(), targets.size()) << row.targetType;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      GameObject* hint = targets[i]->child(0);
+      ASSERT_NE(hint, nullptr) << targets[i]->path();
+      EXPECT_NE(hint->getComponent<fadeinout>(), nullptr) << hint->path();
+      EXPECT_FALSE(hint->activeSelf()) << hint->path() << " shows before its task";
+      EXPECT_EQ((*row.list)[i].get(), hint) << row.targetType << " " << i;
+    }
+  }
+  EXPECT_EQ(thingsindicator::indicator.size(), 8u);
+}
+
+// --- Where things are ------------------------------------------------------------
+
+struct Zone {
+  std::string_view behaviour;
+  float minX, maxX, minY, maxY;  // where each target's centre must lie
+};
+
+TEST_F(BathroomTest, DirtAndItemsLieWhereAChildExpectsThem) {
+  const Zone zones[] = {
+      {"Mop_Child", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"Dirt_broomChild", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"GarbageObjects", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"TubObjects", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"thingsindicator", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"Weber_child", kPlayLeft - 0.5f, kPlayRight, kWallTop, 5},
+  };
+  for (const auto& zone : zones) {
+    for (GameObject* target : withBehaviour(zone.behaviour)) {
+      const Vec3 p = target->position();
+      EXPECT_TRUE(p.x >= zone.minX && p.x <= zone.maxX && p.y >= zone.minY && p.y <= zone.maxY)
+          << target->path() << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
+// Furniture is drawn below dirt, so no dirt is ever hidden behind it.
+TEST_F(BathroomTest, NoDirtIsHiddenBehindFurnitureOrCoveredByAWaitingTool) {
+  std::vector<const engine::SpriteRenderer*> dirt;
+  for (std::string_view type : {"Mop_Child", "Weber_child", "Dirt_broomChild", "Duster_childs"}) {
+    for (GameObject* spot : withBehaviour(type)) {
+      dirt.push_back(spot->getComponent<engine::SpriteRenderer>());
+    }
+  }
+  for (GameObject* piece : at("/Room/Furniture").children()) {
+    const auto* furniture = piece->getComponent<engine::SpriteRenderer>();
+    for (const auto* spot : dirt) {
+      if (furniture->bounds().overlaps(spot->bounds())) {
+        EXPECT_LT(furniture->sortingOrder, spot->sortingOrder)
+            << spot->gameObject().path() << " under " << piece->path();
+      }
+    }
+  }
+  for (GameObject* tool : at("/Tools").children()) {
+    const auto bounds = tool->getComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_GT(bounds.minX, kScreenRight) << tool->path() << " waits in sight";
+    for (const auto* spot : dirt) {
+      EXPECT_FALSE(bounds.overlaps(spot->bounds())) << tool->path();
+    }
+  }
+}
+
+struct Home {
+  std::string_view thing;
+  float x, y;
+};
+
+TEST_F(BathroomTest, OutlinesSitWhereTheirThingsBelong) {
+  const Home homes[] = {
+      {"Shampoo", -7.1f, 2.09f},     {"Lotion", -6.3f, 2.09f},    {"Comb", -5.2f, 1.79f},
+      {"Rubber Duck", -6.8f, 0.47f}, {"Soap Dish", -4.9f, 0.04f}, {"Toothbrush Cup", 0.1f, 0.48f},
+      {"Hair Dryer", 2.2f, 1.63f},   {"Towel Roll", 3.3f, 1.49f},
+  };
+  for (const auto& home : homes) {
+    GameObject& outline = at("/Room/Outlines/" + std::string(home.thing) + " Outline");
+    GameObject& thing = at("/Room/Things/" + std::string(home.thing));
+    EXPECT_FLOAT_EQ(outline.position().x, home.x) << home.thing;
+    EXPECT_FLOAT_EQ(outline.position().y, home.y) << home.thing;
+    EXPECT_EQ(outline.tag(), thing.tag()) << home.thing;
+    EXPECT_GT(distance(outline.position(), thing.position()), 2.0f) << home.thing << " starts home";
+  }
+}
+
+// A child's finger on the middle of any loose item picks up that item, not a
+// neighbour drawn over it.
+TEST_F(BathroomTest, NoLooseItemCoversTheMiddleOfAnother) {
+  std::vector<GameObject*> loose;
+  for (std::string_view type : {"GarbageObjects", "TubObjects", "thingsindicator"}) {
+    for (GameObject* item : withBehaviour(type)) {
+      loose.push_back(item);
+    }
+  }
+  for (GameObject* item : loose) {
+    const auto& own = *item->getComponent<engine::BoxCollider2D>();
+    for (GameObject* other : loose) {
+      const auto& covering = *other->getComponent<engine::BoxCollider2D>();
+      if (other != item && covering.bounds().contains(own.bounds().center())) {
+        EXPECT_LT(covering.pickOrder(), own.pickOrder())
+            << other->path() << " over " << item->path();
+      }
+    }
+  }
+}
+
+// With its task armed, a press on a piece of garbage really picks it up.
+TEST_F(BathroomTest, ArmedGarbageIsPickedUpWhereItLies) {
+  startTask(kTasks[0]);
+  for (GameObject* piece : targetsOf(kTasks[0])) {
+    press(grabPoint(*piece));
+    EXPECT_EQ(engine.input().heldObject(), piece) << piece->path();
+    release();
+  }
+}
+
+TEST_F(BathroomTest, ButtonsAreBigEnoughForSmallFingers) {
+  for (GameObject* button : at(kPanel).children()) {
+    const auto box = button->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(box.maxX - box.minX, 1.6f - kSlack) << button->path();
+    EXPECT_GE(box.maxY - box.minY, 1.6f - kSlack) << button->path();
+  }
+  for (GameObject* button : at("/HUD").children()) {
+    const auto box = button->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(box.maxX - box.minX, 1.4f - kSlack) << button->path();
+  }
+  EXPECT_FALSE(button(kNext).interactable);
+}
+
+// --- Playing the board -------------------------------------------------------------
+
+TEST_F(BathroomTest, EveryTaskPlaysFromItsButtonToItsEnding) {
+  for (const Task& task : kTasks) {
+    SCOPED_TRACE(std::string(task.button));
+    ASSERT_TRUE(panelShown());
+    playTask(task);
+    EXPECT_FALSE(button(taskButton(task)).interactable);
+    for (GameObject* target : targetsOf(task)) {
+      if (task.item) {
+        EXPECT_EQ(target->parent(), &at(task.tool)) << target->path() << " is not in the bin";
+      } else {
+        EXPECT_LE(target->getComponent<engine::SpriteRenderer>()->color.a, 0) << target->path();
+        EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
+      }
+    }
+    EXPECT_GT(at(task.tool).position().x, 13) << "the tool did not leave";
+    EXPECT_EQ(panelShown(), task.backToBoard);
+    if (task.backToBoard) {
+      EXPECT_TRUE(button(kNext).interactable);
+    }
+  }
+  // The last task opens the mirror's close-up.
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kMirror).enabled());
+  EXPECT_TRUE(collider(kMirror).enabled());
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(BathroomTest, TheDusterEndsWithTheLoadingOverlayBeforeArmingTheMirror) {
+  const Task& duster = kTasks[5];
+  startTask(duster);
+  for (GameObject* film : targetsOf(duster)) {
+    rub(at(duster.tool), *film);
+  }
+  EXPECT_FALSE(component<engine::Animator>(kMirror).enabled());
+  seconds(1.1);  // the duster's trip away
+  EXPECT_TRUE(at(kLoading).activeSelf());
+  EXPECT_FALSE(collider(kMirror).enabled()) << "armed while the overlay shows";
+  // The overlay hides the room, so nothing under it can be picked up meanwhile.
+  GameObject& duck = at("/Room/Things/Rubber Duck");
+  press(grabPoint(duck));
+  EXPECT_NE(engine.input().heldObject(), &duck);
+  release();
+  seconds(2.05);
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kMirror).enabled());
+  EXPECT_TRUE(collider(kMirror).enabled());
+  EXPECT_FALSE(panelShown()) << "the board came back after the last task";
+}
+
+TEST_F(BathroomTest, TargetsStayInertUntilTheToolHasArrived) {
+  const Task& mop = kTasks[1];
+  click(taskButton(mop));
+  EXPECT_FALSE(panelShown());
+  frames(5);  // half way through the glide
+  for (GameObject* stain : targetsOf(mop)) {
+    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled());
+    EXPECT_FALSE(stain->child(0)->activeSelf());
+  }
+  EXPECT_FALSE(at(mop.tool).getComponent<Drag>()->enabled());
+  seconds(0.3);
+  for (GameObject* stain : targetsOf(mop)) {
+    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled());
+    EXPECT_TRUE(stain->child(0)->activeSelf());
+  }
+  EXPECT_TRUE(at(mop.tool).getComponent<Drag>()->enabled());
+}
+
+TEST_F(BathroomTest, ASpentButtonStartsNothingAgain) {
+  const Task& mop = kTasks[1];
+  playTask(mop);
+  const Vec3 parked = at(mop.tool).position();
+  click(taskButton(mop));
+  seconds(0.5);
+  EXPECT_EQ(at(mop.tool).position(), parked);
+  EXPECT_TRUE(panelShown());
+  for (const Task& other : kTasks) {
+    EXPECT_EQ(button(taskButton(other)).interactable, other.number != mop.number);
+  }
+}
+
+// A piece counts when its hop into the bin (or tub) ends: the bin leaves only
+// once the last piece has landed, and the board comes back after its trip.
+TEST_F(BathroomTest, TheBinsLeaveOnlyWhenTheLastPieceHasLanded) {
+  struct Row {
+    const Task& task;
+    double hopSeconds;
+  };
+  for (const Row& row : {Row{kTasks[0], 0.7}, Row{kTasks[4], 1.0}}) {
+    SCOPED_TRACE(std::string(row.task.tool));
+    startTask(row.task);
+    GameObject& bin = at(row.task.tool);
+    const Vec3 docked = bin.position();
+    const auto pieces = targetsOf(row.task);
+    for (GameObject* piece : pieces) {
+      dropOn(*piece, bin);
+    }
+    seconds(row.hopSeconds - 0.2);
+    EXPECT_EQ(bin.position(), docked);
+    EXPECT_FALSE(panelShown());
+    seconds(0.4);
+    EXPECT_GT(bin.position().x, docked.x);
+    seconds(BinBehaviour::kParkingSeconds);
+    EXPECT_TRUE(panelShown());
+  }
+}
+
+// A finger on a tool's head grabs the whole tool: the head's collider, which
+// does the rubbing, never takes the press for itself.
+TEST_F(BathroomTest, ToolsAreGrabbedByTheirHeadsToo) {
+  for (const Task& task : kTasks) {
+    if (task.item) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(task.tool));
+    loadRoom(kBathroom);
+    startTask(task);
+    GameObject& tool = at(task.tool);
+    press(rubbingCollider(tool).bounds().center());
+    EXPECT_EQ(engine.input().heldObject(), &tool);
+    release();
+  }
+}
+
+TEST_F(BathroomTest, ALetGoToolGoesBackToItsDockAndTheStainsBlinkAgain) {
+  const Task& mop = kTasks[1];
+  startTask(mop);
+  const Vec3 docked = at(mop.tool).position();
+  GameObject* stain = targetsOf(mop).front();
+  press(grabPoint(at(mop.tool)));
+  EXPECT_FALSE(stain->child(0)->activeSelf()) << "hints show while the mop is held";
+  glide(grabPoint(at(mop.tool)), {0, -3}, 0.2);
+  release();
+  seconds(1);
+  EXPECT_EQ(at(mop.tool).position(), docked);
+  EXPECT_TRUE(stain->child(0)->activeSelf());
+}
+
+// --- Putting things back ---------------------------------------------------------
+
+TEST_F(BathroomTest, ThingsSnapOntoTheirOutlinesAndTheOutlinesStayExceptTheLast) {
+  const auto things = withBehaviour("thingsindicator");
+  const auto outlines = withBehaviour("collisionthings");
+  ASSERT_EQ(things.size(), outlines.size());
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    SCOPED_TRACE(things[i]->path());
+    drag(grabPoint(*things[i]), grabPoint(*outlines[i]), 0.3);
+    EXPECT_EQ(things[i]->position(), outlines[i]->position());
+    EXPECT_EQ(things[i]->getComponent<engine::SpriteRenderer>()->sortingOrder, 4);
+    EXPECT_FALSE(things[i]->getComponent<engine::SpriteRenderer>()->shiny);
+    const bool last = i + 1 == things.size();
+    EXPECT_EQ(outlines[i]->activeSelf(), !last);
+  }
+  for (GameObject* outline : outlines) {
+    EXPECT_EQ(outline->getComponent<engine::SpriteRenderer>()->color, engine::Color{});
+  }
+  EXPECT_TRUE(panelShown());
+}
+
+// A thing dropped on another thing's outline does not stay there (the way
+// there passes no outline of its own).
+TEST_F(BathroomTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
+  GameObject& duck = at("/Room/Things/Rubber Duck");
+  const Vec3 start = duck.position();
+  drag(grabPoint(duck), grabPoint(at("/Room/Outlines/Towel Roll Outline")), 0.3);
+  seconds(1);
+  EXPECT_EQ(duck.position(), start);
+}
+
+// Placing things is open while a board task runs, and finishing both leaves
+// the board showing with the next button on.
+TEST_F(BathroomTest, PlacingThingsMixesWithTheBoardTasks) {
+  const Task& mop = kTasks[1];
+  startTask(mop);
+  placeAllThings();
+  EXPECT_TRUE(panelShown()) << "the last thing brings the board back";
+  for (GameObject* stain : targetsOf(mop)) {
+    rub(at(mop.tool), *stain);
+  }
+  seconds(1.2);
+  EXPECT_TRUE(panelShown());
+  EXPECT_TRUE(button(kNext).interactable);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// --- The real game, played by its script ---------------------------------------
+
+// The script kept beside these tests plays the whole room in the real binary;
+// its last dump shows the room clean and the mirror waiting. A small window
+// keeps the drawing of its four thousand frames cheap.
+TEST(BathroomScript, PlaysEveryTaskInTheRealGame) {
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("tidyhouse-bathroom-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dataDir);
+  const std::string command =
+      "TIDYHOUSE_ASSET_DIR='" + kSourceDir.string() + "' '" + TIDYHOUSE_BINARY +
+      "' --headless --size 320x180 --scene 3 --data-dir '" + dataDir.string() + "' --script '" +
+      (kSourceDir / "tests/rooms/scripts/bathroom-all-tasks.txt").string() + "' 2>'" +
+      (dataDir / "stderr.txt").string() + "'";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      out.append(buffer, n);
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+  }
+  std::filesystem::remove_all(dataDir);
+  const auto dump = nlohmann::json::parse(out);
+
+  std::map<std::string, nlohmann::json> byPath;
+  std::map<std::string, engine::Vec2> outlineAt;  // by tag
+  for (const auto& object : dump.at("objects")) {
+    byPath[object.at("path")] = object;
+    for (const auto& behaviour : object.at("behaviours")) {
+      if (behaviour.at("type") == "collisionthings") {
+        outlineAt[object.at("tag")] = {object.at("position").at(0), object.at("position").at(1)};
+      }
+    }
+  }
+  std::map<std::string, int> inside;  // pieces now held by each bin
+  for (const auto& [path, object] : byPath) {
+    const std::string type =
+        object.at("behaviours").empty() ? "" : object.at("behaviours").at(0).at("type");
+    if (type == "Mop_Child" || type == "Weber_child" || type == "Dirt_broomChild" ||
+        type == "Duster_childs") {
+      EXPECT_LE(object.at("sprite").at("alpha").get<float>(), 0) << path;
+    }
+    if (type == "thingsindicator") {
+      const engine::Vec2 home = outlineAt.at(object.at("tag"));
+      EXPECT_NEAR(object.at("position").at(0).get<float>(), home.x, 1e-4) << path;
+      EXPECT_NEAR(object.at("position").at(1).get<float>(), home.y, 1e-4) << path;
+    }
+    if (type == "GarbageObjects" || type == "TubObjects") {
+      ++inside[path.substr(0, path.rfind('/'))];
+    }
+  }
+  EXPECT_EQ(inside["/Tools/dustbin"], 5);
+  EXPECT_EQ(inside["/Tools/Tub"], 4);
+  EXPECT_TRUE(byPath.at(std::string(kMirror)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(byPath.at(std::string(kPanel)).at("activeInHierarchy").get<bool>());
+}
+
+}  // namespace
+}  // namespace roomtest

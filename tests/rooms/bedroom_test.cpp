@@ -1,0 +1,515 @@
+// The bedroom as the player meets it: the real scene file, played task by task
+// with the finger from the board's buttons to each task's end, and every loose
+// thing carried back to its outline.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boards/room_board.hpp"
+#include "cleaning/dirt_spot.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/garbage_bin.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "cleaning/item_placement.hpp"
+#include "engine/animation.hpp"
+#include "engine/dump.hpp"
+#include "room_fixture.hpp"
+
+namespace roomtest {
+namespace {
+
+constexpr std::string_view kBoardPanel = "/Board Canvas/grid";
+constexpr std::string_view kNextButton = "/HUD/Next";
+constexpr std::string_view kWindow = "/Room/window";
+
+// Every target of one group of the scene: the objects carrying `T`.
+template <class T>
+std::vector<GameObject*> carriers(const engine::Engine& engine) {
+  std::vector<GameObject*> found;
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    if (object->getComponent<T>()) {
+      found.push_back(object);
+    }
+  }
+  return found;
+}
+using Targets = std::vector<GameObject*> (*)(const engine::Engine&);
+
+template <class Holder>
+std::vector<engine::Ref<GameObject>> dumylistOf(const GameObject& object) {
+  return object.getComponent<Holder>()->dumylist;
+}
+
+class BedroomTest : public RoomFixture {
+ protected:
+  BedroomTest() { loadRoom(kBedroom); }
+
+  GameObject& board() const { return at("/Board Canvas"); }
+  bool panelShown() const { return at(kBoardPanel).activeInHierarchy(); }
+  bool nextEnabled() const { return button(kNextButton).interactable; }
+
+  void placeThing(GameObject& thing, const GameObject& outline) {
+    const Vec2 from = grabPoint(thing);
+    press(from);
+    glide(from, outline.position().xy(), 0.3);
+    release();
+  }
+
+  engine::LogCapture log;
+};
+
+// --- What the scene holds ------------------------------------------------------
+
+struct CountCase {
+  const char* what;
+  Targets targets;
+  std::size_t expected;
+};
+const CountCase kCounts[] = {
+    {"floor stains", &carriers<BedroomMop_child>, 5},
+    {"cobwebs", &carriers<BedroomWeberChild>, 5},
+    {"dust patches", &carriers<BedroomBroom_child>, 3},
+    {"dusty surfaces", &carriers<BedroomDusterChilds>, 6},
+    {"garbage", &carriers<BedGarbageObjects>, 8},
+    {"loose things", &carriers<BedroomThings>, 11},
+    {"outlines", &carriers<BedRoomCollisionWithThings>, 11},
+    {"bins", &carriers<BedRoomDustbin>, 1},
+    {"boards", &carriers<BedRoomGridController>, 1},
+};
+
+TEST_F(BedroomTest, HoldsExactlyTheTargetsItsTasksCount) {
+  for (const CountCase& c : kCounts) {
+    EXPECT_EQ(c.targets(engine).size(), c.expected) << c.what;
+  }
+}
+
+// Every field of every behaviour is wired: no reference is left empty and no
+// list is left without entries.
+TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
+  frames(1);
+  const nlohmann::json state = engine::dumpState(engine, {});
+  for (const auto& object : state["objects"]) {
+    for (const auto& behaviour : object["behaviours"]) {
+      for (const auto& [field, value] : behaviour["fields"].items()) {
+        const std::string where = object["path"].get<std::string>() + " " +
+                                  behaviour["type"].get<std::string>() + "." + field;
+        EXPECT_FALSE(value.is_null()) << where;
+        if (value.is_array()) {
+          EXPECT_FALSE(value.empty()) << where;
+          for (const auto& entry : value) {
+            EXPECT_FALSE(entry.is_null()) << where;
+          }
+        }
+      }
+    }
+  }
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find("is missing"), std::string::npos) << line;
+  }
+}
+
+// Each tool's holder lists exactly the hints of its task, each hint the first
+// child of its target, so that finished targets leave the list and the rest
+// blink on when the tool is let go.
+TEST_F(BedroomTest, ToolHoldersListTheHintsOfTheirTargets) {
+  struct HolderCase {
+    const char* tool;
+    std::vector<engine::Ref<GameObject>> (*dumylist)(const GameObject&);
+    Targets targets;
+  };
+  const HolderCase cases[] = {
+      {"/Tools/mop", &dumylistOf<BedroomMop>, &carriers<BedroomMop_child>},
+      {"/Tools/broom", &dumylistOf<BedroomBroom>, &carriers<BedroomBroom_child>},
+      {"/Tools/weber", &dumylistOf<BedroomWeberObjects>, &carriers<BedroomWeberChild>},
+      {"/Tools/duster", &dumylistOf<BedroomDusterObjects>, &carriers<BedroomDusterChilds>},
+  };
+  for (const HolderCase& c : cases) {
+    const auto hints = c.dumylist(at(c.tool));
+    const auto targets = c.targets(engine);
+    ASSERT_EQ(hints.size(), targets.size()) << c.tool;
+    for (std::size_t i = 0; i < hints.size(); ++i) {
+      EXPECT_EQ(hints[i].get(), targets[i]->child(0)) << c.tool << " entry " << i;
+      EXPECT_NE(hints[i]->getComponent<fadeinout>(), nullptr) << c.tool << " entry " << i;
+      EXPECT_FALSE(hints[i]->activeSelf()) << "hints wait hidden until the task starts";
+    }
+  }
+}
+
+// The garbage holders empty the class's list when they start, so whichever
+// piece starts last must list the hints of every piece.
+TEST_F(BedroomTest, EveryPieceOfGarbageListsTheHintsOfAllPieces) {
+  const auto pieces = carriers<BedGarbageObjects>(engine);
+  for (GameObject* piece : pieces) {
+    const auto hints = dumylistOf<BedGarbageObjects>(*piece);
+    ASSERT_EQ(hints.size(), pieces.size()) << piece->path();
+    for (std::size_t i = 0; i < hints.size(); ++i) {
+      EXPECT_EQ(hints[i].get(), pieces[i]->child(0)) << piece->path() << " entry " << i;
+    }
+  }
+}
+
+// --- Where things are ----------------------------------------------------------
+
+struct Region {
+  float minX, maxX, minY, maxY;
+  bool holds(Vec2 p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+};
+
+TEST_F(BedroomTest, DirtAndGarbageLieWhereTheyBelong) {
+  const Region floor{-8.5f, 4, -5, -1.5f};
+  const Region upperWall{-8.5f, 4, 2.5f, 5};
+  const Region furnitureBand{-8.5f, 4, -1.5f, 2.5f};
+  for (GameObject* spot : carriers<BedroomMop_child>(engine)) {
+    EXPECT_TRUE(floor.holds(spot->position().xy())) << spot->path();
+  }
+  for (GameObject* spot : carriers<BedroomBroom_child>(engine)) {
+    EXPECT_TRUE(floor.holds(spot->position().xy())) << spot->path();
+  }
+  for (GameObject* web : carriers<BedroomWeberChild>(engine)) {
+    EXPECT_TRUE(upperWall.holds(web->position().xy())) << web->path();
+  }
+  for (GameObject* piece : carriers<BedGarbageObjects>(engine)) {
+    EXPECT_TRUE(floor.holds(piece->position().xy())) << piece->path();
+  }
+  for (GameObject* film : carriers<BedroomDusterChilds>(engine)) {
+    EXPECT_TRUE(furnitureBand.holds(film->position().xy())) << film->path();
+  }
+}
+
+// Dirt is drawn above every piece of furniture, and nothing the player carries
+// waits on top of a stain, a dust patch or a dusty surface.
+TEST_F(BedroomTest, NothingHidesTheDirt) {
+  std::vector<GameObject*> dirt = carriers<BedroomMop_child>(engine);
+  for (Targets group : {&carriers<BedroomBroom_child>, &carriers<BedroomWeberChild>,
+                        &carriers<BedroomDusterChilds>}) {
+    for (GameObject* spot : group(engine)) {
+      dirt.push_back(spot);
+    }
+  }
+  std::vector<GameObject*> carried = carriers<BedGarbageObjects>(engine);
+  for (GameObject* thing : carriers<BedroomThings>(engine)) {
+    carried.push_back(thing);
+  }
+  for (const char* tool :
+       {"/Tools/mop", "/Tools/broom", "/Tools/weber", "/Tools/duster", "/Tools/dustbin"}) {
+    carried.push_back(&at(tool));
+  }
+  for (GameObject* furniture : at("/Room").children()) {
+    for (GameObject* spot : dirt) {
+      EXPECT_LT(furniture->getComponent<engine::SpriteRenderer>()->sortingOrder,
+                spot->getComponent<engine::SpriteRenderer>()->sortingOrder)
+          << furniture->path() << " over " << spot->path();
+    }
+  }
+  for (GameObject* spot : dirt) {
+    const engine::Rect dirtBox = spot->getComponent<engine::SpriteRenderer>()->bounds();
+    for (GameObject* other : carried) {
+      const engine::Rect box = other->getComponent<engine::BoxCollider2D>()->bounds();
+      const bool overlap = box.minX < dirtBox.maxX && dirtBox.minX < box.maxX &&
+                           box.minY < dirtBox.maxY && dirtBox.minY < box.maxY;
+      EXPECT_FALSE(overlap) << other->path() << " covers " << spot->path();
+    }
+  }
+}
+
+// The artist's homes of the loose things; each thing starts elsewhere.
+struct HomeCase {
+  const char* thing;
+  Vec2 home;
+};
+const HomeCase kHomes[] = {
+    {"teddy bear", {-7.0f, 0.10f}},     {"doll", {-6.0f, 0.11f}},
+    {"small pillow", {-4.5f, -0.2f}},   {"book", {-6.3f, 2.09f}},
+    {"picture frame", {-5.35f, 2.09f}}, {"alarm clock", {-4.4f, 2.09f}},
+    {"toy robot", {2.55f, 2.12f}},      {"toy car", {-3.1f, -2.78f}},
+    {"blocks", {-1.7f, -2.7f}},         {"ball", {-0.5f, -2.75f}},
+    {"slippers", {-6.3f, -2.3f}},
+};
+
+TEST_F(BedroomTest, EveryThingHasItsOutlineWhereItBelongsAndStartsOnTheFloor) {
+  for (const HomeCase& c : kHomes) {
+    const std::string path = std::string("/Things/") + c.thing;
+    GameObject& outline = at(path + " outline");
+    EXPECT_NEAR(outline.position().x, c.home.x, 1e-4f) << c.thing;
+    EXPECT_NEAR(outline.position().y, c.home.y, 1e-4f) << c.thing;
+    EXPECT_EQ(outline.tag(), at(path).tag()) << c.thing;
+    EXPECT_EQ(at(path).getComponent<BedroomThings>()->parent.get(), &outline) << c.thing;
+    EXPECT_LT(at(path).position().y, -1.3f) << c.thing << " lies about on the floor";
+  }
+}
+
+// --- Playing the tasks -----------------------------------------------------------
+
+struct TaskCase {
+  int number;
+  const char* button;
+  const char* tool;
+  Vec2 arrival;
+  Targets targets;
+  bool items;  // carried to the bin rather than rubbed with the tool
+};
+const TaskCase kTasks[] = {
+    {0,
+     "/Board Canvas/grid/Dustbin Button",
+     "/Tools/dustbin",
+     {5.43f, -3.75f},
+     &carriers<BedGarbageObjects>,
+     true},
+    {1,
+     "/Board Canvas/grid/Mop Button",
+     "/Tools/mop",
+     {5.04f, -2.17f},
+     &carriers<BedroomMop_child>,
+     false},
+    {2,
+     "/Board Canvas/grid/Weber Button",
+     "/Tools/weber",
+     {5.86f, 1.44f},
+     &carriers<BedroomWeberChild>,
+     false},
+    {3,
+     "/Board Canvas/grid/Broom Button",
+     "/Tools/broom",
+     {5.4f, 0.37f},
+     &carriers<BedroomBroom_child>,
+     false},
+    {4,
+     "/Board Canvas/grid/Duster Button",
+     "/Tools/duster",
+     {5.86f, 1.44f},
+     &carriers<BedroomDusterChilds>,
+     false},
+};
+constexpr int kLastTask = 4;
+
+// Task button n starts task n; the HUD's home and next buttons reach the board too.
+TEST_F(BedroomTest, ButtonsAreBoundToTheBoard) {
+  struct Binding {
+    std::string button;
+    std::string_view operation;
+    std::optional<int> argument;
+  };
+  std::vector<Binding> bindings{{"/HUD/Home", "OnClickHome", std::nullopt},
+                                {std::string(kNextButton), "OnclickNext", std::nullopt}};
+  for (const TaskCase& c : kTasks) {
+    bindings.push_back({c.button, "onclickgrid", c.number});
+  }
+  for (const Binding& b : bindings) {
+    const auto& calls = button(b.button).onClick;
+    ASSERT_EQ(calls.size(), 1u) << b.button;
+    EXPECT_EQ(calls[0].target.get(), &board()) << b.button;
+    EXPECT_EQ(calls[0].operation, b.operation) << b.button;
+    EXPECT_EQ(calls[0].argument, b.argument) << b.button;
+  }
+}
+
+// A tool waits off screen and glides in only when its button is pressed; its
+// targets ignore it until it has arrived.
+TEST_F(BedroomTest, ToolsWaitOffScreenAndTargetsStayInertDuringTheGlide) {
+  frames(1);
+  for (const TaskCase& c : kTasks) {
+    EXPECT_GT(at(c.tool).position().x, 9.3f) << c.tool;
+  }
+  click(kTasks[1].button);
+  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
+    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
+  }
+  EXPECT_FALSE(at("/Tools/mop").getComponent<Drag>()->enabled());
+  seconds(0.5);
+  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
+    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
+    EXPECT_TRUE(stain->child(0)->activeSelf()) << "hint of " << stain->path();
+  }
+  EXPECT_TRUE(at("/Tools/mop").getComponent<Drag>()->enabled());
+}
+
+TEST_F(BedroomTest, EveryTaskPlaysFromItsButtonToItsEnd) {
+  frames(1);
+  EXPECT_FALSE(nextEnabled()) << "nothing is done yet";
+  for (const TaskCase& c : kTasks) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(panelShown());
+    click(c.button);
+    EXPECT_FALSE(button(c.button).interactable);
+    EXPECT_FALSE(panelShown());
+    seconds(0.5);
+    GameObject& tool = at(c.tool);
+    EXPECT_NEAR(tool.position().x, c.arrival.x, 1e-3f);
+    EXPECT_NEAR(tool.position().y, c.arrival.y, 1e-3f);
+
+    const std::vector<GameObject*> targets = c.targets(engine);
+    for (GameObject* target : targets) {
+      if (c.items) {
+        dropOn(*target, tool);
+      } else {
+        rub(tool, *target);
+      }
+    }
+    if (c.number != kLastTask) {
+      seconds(2);
+      EXPECT_GT(tool.position().x, 13) << "the tool has left the room";
+      EXPECT_TRUE(panelShown());
+      EXPECT_TRUE(nextEnabled());
+    }
+    // A hint left out of its holder's list would blink on after its task.
+    for (GameObject* target : targets) {
+      EXPECT_FALSE(target->child(0)->activeSelf()) << "hint of " << target->path();
+    }
+  }
+
+  // Dusting is the last task: the window opens the popup instead of the board.
+  EXPECT_TRUE(at("/Loading").activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kWindow).enabled());
+  EXPECT_TRUE(collider(kWindow).enabled());
+  seconds(2.5);
+  EXPECT_FALSE(at("/Loading").activeSelf());
+  EXPECT_FALSE(panelShown());
+  EXPECT_GT(at("/Tools/duster").position().x, 13);
+}
+
+TEST_F(BedroomTest, TheWindowStaysShutUntilTheDustingEnds) {
+  seconds(1);
+  EXPECT_FALSE(component<engine::Animator>(kWindow).enabled());
+  EXPECT_FALSE(collider(kWindow).enabled());
+  EXPECT_FALSE(at("/Loading").activeSelf());
+}
+
+// A spent button does nothing: its tool stays where its task left it.
+TEST_F(BedroomTest, ASpentButtonStartsNothing) {
+  frames(1);
+  click(kTasks[1].button);
+  seconds(0.5);
+  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
+    rub(at("/Tools/mop"), *stain);
+  }
+  seconds(2);
+  ASSERT_TRUE(panelShown());
+  const Vec3 parked = at("/Tools/mop").position();
+  click(kTasks[1].button);
+  seconds(0.5);
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(at("/Tools/mop").position(), parked);
+  EXPECT_TRUE(button(kTasks[0].button).interactable) << "the other buttons are as they were";
+}
+
+// Pieces count when their hop ends: the bin waits for the last one to land.
+TEST_F(BedroomTest, TheBinLeavesOnlyAfterTheLastPieceHasLanded) {
+  frames(1);
+  click(kTasks[0].button);
+  seconds(0.5);
+  GameObject& bin = at("/Tools/dustbin");
+  for (GameObject* piece : carriers<BedGarbageObjects>(engine)) {
+    dropOn(*piece, bin);
+  }
+  EXPECT_NEAR(bin.position().x, 5.43f, 1e-3f);
+  EXPECT_FALSE(panelShown());
+  seconds(2);
+  EXPECT_NEAR(bin.position().x, 13.31f, 1e-3f);
+  EXPECT_TRUE(panelShown());
+}
+
+TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
+  frames(1);
+  // With a task under way the panel is hidden; the last thing shows it again.
+  click(kTasks[2].button);
+  seconds(0.5);
+  ASSERT_FALSE(panelShown());
+  for (const HomeCase& c : kHomes) {
+    const std::string path = std::string("/Things/") + c.thing;
+    GameObject& thing = at(path);
+    placeThing(thing, at(path + " outline"));
+    frames(1);
+    EXPECT_NEAR(thing.position().x, c.home.x, 1e-4f) << c.thing;
+    EXPECT_NEAR(thing.position().y, c.home.y, 1e-4f) << c.thing;
+    EXPECT_EQ(thing.getComponent<engine::SpriteRenderer>()->sortingOrder, 4) << c.thing;
+    EXPECT_EQ(thing.getComponent<Drag>(), nullptr) << c.thing << " cannot be picked up again";
+    EXPECT_FALSE(at(path + " outline").activeSelf()) << c.thing;
+  }
+  EXPECT_TRUE(panelShown());
+}
+
+// Things can be put away from the first frame, with the board still showing:
+// let go elsewhere, a thing goes back where it lay; on its outline it stays.
+TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
+  frames(1);
+  ASSERT_TRUE(panelShown());
+  GameObject& ball = at("/Things/ball");
+  const Vec3 onTheFloor = ball.position();
+  placeThing(ball, at("/Things/picture frame outline"));
+  EXPECT_EQ(ball.position(), onTheFloor);
+  EXPECT_NE(ball.getComponent<Drag>(), nullptr);
+
+  placeThing(ball, at("/Things/ball outline"));
+  EXPECT_EQ(ball.position(), at("/Things/ball outline").position());
+  EXPECT_TRUE(panelShown());
+}
+
+// --- The real game ------------------------------------------------------------------
+
+// The game itself replays the all-tasks script (the one the screenshots are
+// made with) and its state dump at the end shows the whole room done.
+TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("tidyhouse-bedroom-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "play.txt";
+  const fs::path dump = dir / "dump.json";
+  {
+    std::ofstream out(script);
+    out << std::ifstream(kSourceDir / "tests/rooms/scripts/bedroom-all-tasks.txt").rdbuf();
+    out << "dump " << dump.string() << "\n";
+  }
+  const std::string command = std::string("\"") + TIDYHOUSE_BINARY +
+                              "\" --headless --size 320x180 --scene 6 --data-dir \"" +
+                              (dir / "data").string() + "\" --script \"" + script.string() +
+                              "\" > \"" + (dir / "output.txt").string() + "\" 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "output.txt");
+
+  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  std::map<std::string, nlohmann::json> objects;
+  for (const auto& object : state["objects"]) {
+    objects[object["path"].get<std::string>()] = object;
+  }
+  EXPECT_EQ(state["scene"], kBedroom);
+  EXPECT_FALSE(objects.at("/Loading")["active"]);
+  EXPECT_FALSE(objects.at(std::string(kBoardPanel))["active"]);
+  EXPECT_TRUE(objects.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
+
+  int spots = 0;
+  int thingsHome = 0;
+  int piecesInTheBin = 0;
+  for (const auto& [path, object] : objects) {
+    for (const auto& behaviour : object["behaviours"]) {
+      const std::string type = behaviour["type"];
+      if (type == "BedroomMop_child" || type == "BedroomWeberChild" ||
+          type == "BedroomBroom_child" || type == "BedroomDusterChilds") {
+        ++spots;
+        EXPECT_LE(object["sprite"]["alpha"].get<float>(), 0) << path;
+        EXPECT_FALSE(object["collider"]["enabled"]) << path;
+      } else if (type == "BedroomThings") {
+        thingsHome += object["position"] == objects.at(path + " outline")["position"];
+      } else if (type == "BedGarbageObjects") {
+        piecesInTheBin += path.starts_with("/Tools/dustbin/");
+      }
+    }
+  }
+  EXPECT_EQ(spots, 19);
+  EXPECT_EQ(thingsHome, 11);
+  EXPECT_EQ(piecesInTheBin, 8);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace roomtest

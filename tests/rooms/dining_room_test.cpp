@@ -1,0 +1,649 @@
+// The dining room scene as the game ships it: its counts and wiring, where it
+// puts the mess, and every task played with the finger from its button to its
+// ending, the sweeping last, which calls the player to the door.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boards/room_board.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/garbage_bin.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "engine/animation.hpp"
+#include "rooms/room_fixture.hpp"
+
+namespace roomtest {
+namespace {
+
+constexpr std::string_view kBoard = "/Board";
+constexpr std::string_view kPanel = "/Board Canvas/grid";
+constexpr std::string_view kNext = "/HUD/Next";
+constexpr std::string_view kDoor = "/Room/Door";
+constexpr std::string_view kDoorHint = "/Room/Indicator";
+constexpr std::string_view kLoading = "/Loading";
+constexpr std::string_view kBin = "/Room/Tools/Dustbin";
+
+const std::vector<std::string_view> kTaskButtons{
+    "/Board Canvas/grid/Dustbin Button", "/Board Canvas/grid/Mop Button",
+    "/Board Canvas/grid/Weber Button", "/Board Canvas/grid/Broom Button"};
+
+const std::vector<std::string_view> kFurniture{
+    "/Room/Background", "/Room/Door",       "/Room/Painting",    "/Room/Lamp",
+    "/Room/Cupboard",   "/Room/Chair Left", "/Room/Chair Right", "/Room/Table"};
+
+// A behaviour's fields by name, read through the same declaration that the
+// scene file and the state dump use.
+class DeclaredFields final : public engine::FieldVisitor {
+ public:
+  explicit DeclaredFields(engine::Behaviour& behaviour) { behaviour.fields(*this); }
+
+  GameObject* object(std::string_view name) const { return objects_.at(std::string(name))->get(); }
+  std::vector<GameObject*> list(std::string_view name) const {
+    std::vector<GameObject*> out;
+    for (const auto& ref : *lists_.at(std::string(name))) {
+      out.push_back(ref.get());
+    }
+    return out;
+  }
+  int integer(std::string_view name) const { return *integers_.at(std::string(name)); }
+  const std::map<std::string, engine::Ref<GameObject>*>& objects() const { return objects_; }
+  const std::map<std::string, std::vector<engine::Ref<GameObject>>*>& lists() const {
+    return lists_;
+  }
+  const std::map<std::string, engine::ComponentSlot>& components() const { return components_; }
+
+  void field(std::string_view name, int& v) override { integers_[std::string(name)] = &v; }
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, Vec3&) override {}
+  void field(std::string_view, engine::Color&) override {}
+  void field(std::string_view name, engine::Ref<GameObject>& v) override {
+    if (!isStateField()) {
+      objects_[std::string(name)] = &v;
+    }
+  }
+  void field(std::string_view name, std::vector<engine::Ref<GameObject>>& v) override {
+    if (!isStateField()) {
+      lists_[std::string(name)] = &v;
+    }
+  }
+  void field(std::string_view, engine::ClipRef&) override {}
+  void field(std::string_view, std::vector<engine::ClipRef>&) override {}
+  void componentField(std::string_view name, const engine::ComponentSlot& slot) override {
+    components_.emplace(std::string(name), slot);
+  }
+
+ private:
+  std::map<std::string, int*> integers_;
+  std::map<std::string, engine::Ref<GameObject>*> objects_;
+  std::map<std::string, std::vector<engine::Ref<GameObject>>*> lists_;
+  std::map<std::string, engine::ComponentSlot> components_;
+};
+
+engine::Behaviour* behaviourNamed(const GameObject& object, std::string_view type) {
+  for (const auto& component : object.components()) {
+    if (component->typeName() == type) {
+      return component->asBehaviour();
+    }
+  }
+  return nullptr;
+}
+
+class DiningRoom : public RoomFixture {
+ protected:
+  void SetUp() override {
+    loadRoom(kDiningRoom);
+    frames(1);
+  }
+
+  DeclaredFields boardFields() { return DeclaredFields(component<DinningMainGrid>(kBoard)); }
+
+  std::vector<GameObject*> objectsWith(std::string_view type) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      if (behaviourNamed(*object, type)) {
+        out.push_back(object);
+      }
+    }
+    return out;
+  }
+
+  bool panelShown() const { return at(kPanel).activeSelf(); }
+  bool nextEnabled() const { return button(kNext).interactable; }
+
+  static bool dragEnabled(const GameObject& object) {
+    auto* drag = object.getComponent<Drag>();
+    return drag && drag->enabled();
+  }
+  static bool colliderEnabled(const GameObject& object) {
+    auto* collider = object.getComponent<engine::BoxCollider2D>();
+    return collider && collider->enabled();
+  }
+  static Vec2 xy(const GameObject& object) { return object.position().xy(); }
+};
+
+void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+}
+
+// --- The scene's data ------------------------------------------------------------
+
+TEST_F(DiningRoom, HoldsExactlyTheTargetsItsTasksCount) {
+  struct Count {
+    std::string_view behaviour;
+    std::size_t objects;
+  };
+  const Count counts[] = {
+      {"DinningMopChild", 5},       {"DinningWeberChilds", 5},     {"DinningBroomChilds", 4},
+      {"DinningDustBin_Child", 13}, {"DinningThingsPlacement", 9}, {"DinningThingsShaodws", 9},
+      {"DinningMainGrid", 1},       {"DinningDustbin", 1},         {"DinningMop", 1},
+      {"DinningWeber", 1},          {"DinningBroom", 1},           {"SoundManager_Own", 1},
+  };
+  for (const Count& count : counts) {
+    EXPECT_EQ(objectsWith(count.behaviour).size(), count.objects) << count.behaviour;
+  }
+}
+
+TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
+  struct Task {
+    std::string_view targets;
+    std::string_view indicators;
+    std::string_view targetBehaviour;
+    std::string_view holder;  // whose dumylist must list the hints
+  };
+  const Task tasks[] = {
+      {"Dustbin_childs", "DustBin_Indicator", "DinningDustBin_Child", "DinningDustBin_Child"},
+      {"Mop_childs", "Mop_indicator", "DinningMopChild", "DinningMop"},
+      {"weber_child", "Web_indicator", "DinningWeberChilds", "DinningWeber"},
+      {"Broom_childs", "broom_indicator", "DinningBroomChilds", "DinningBroom"},
+  };
+  DeclaredFields board = boardFields();
+  for (const Task& task : tasks) {
+    SCOPED_TRACE(std::string(task.targets));
+    const std::vector<GameObject*> targets = board.list(task.targets);
+    const std::vector<GameObject*> hints = board.list(task.indicators);
+    const std::vector<GameObject*> inScene = objectsWith(task.targetBehaviour);
+    EXPECT_EQ(std::set(targets.begin(), targets.end()), std::set(inScene.begin(), inScene.end()));
+    ASSERT_EQ(hints.size(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      EXPECT_EQ(hints[i], targets[i]->child(0)) << targets[i]->path();
+      EXPECT_NE(hints[i]->getComponent<fadeinout>(), nullptr) << hints[i]->path();
+      EXPECT_FALSE(hints[i]->activeSelf()) << hints[i]->path();
+    }
+    // Every holder of the class lists all the task's hints: whichever starts
+    // last fills the class-wide list.
+    for (GameObject* holder : objectsWith(task.holder)) {
+      DeclaredFields fields(*behaviourNamed(*holder, task.holder));
+      const std::vector<GameObject*> listed = fields.list("dumylist");
+      EXPECT_EQ(std::set(listed.begin(), listed.end()), std::set(hints.begin(), hints.end()))
+          << holder->path();
+    }
+  }
+}
+
+TEST_F(DiningRoom, WiresEveryFieldOfTheBoard) {
+  DeclaredFields board = boardFields();
+  for (const auto& [name, ref] : board.objects()) {
+    EXPECT_TRUE(*ref) << name;
+  }
+  for (const auto& [name, list] : board.lists()) {
+    EXPECT_FALSE(list->empty()) << name;
+    for (const auto& entry : *list) {
+      EXPECT_TRUE(entry) << name;
+    }
+  }
+  for (const auto& [name, slot] : board.components()) {
+    EXPECT_NE(slot.get(), nullptr) << name;
+  }
+  const std::vector<GameObject*> buttons = board.list("btns");
+  ASSERT_EQ(buttons.size(), kTaskButtons.size());
+  for (std::size_t n = 0; n < buttons.size(); ++n) {
+    EXPECT_EQ(buttons[n], &at(kTaskButtons[n]));
+    const auto& onClick = button(kTaskButtons[n]).onClick;
+    ASSERT_EQ(onClick.size(), 1u);
+    EXPECT_EQ(onClick[0].operation, "OnClickGrid");
+    EXPECT_EQ(onClick[0].argument, static_cast<int>(n));
+  }
+}
+
+TEST_F(DiningRoom, EachThingKnowsTheOutlineThatSharesItsTag) {
+  DeclaredFields board = boardFields();
+  const std::vector<GameObject*> things = board.list("things");
+  const std::vector<GameObject*> outlines = board.list("things_shadow");
+  ASSERT_EQ(things.size(), 9u);
+  ASSERT_EQ(outlines.size(), things.size());
+  std::set<std::string> tags;
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    SCOPED_TRACE(things[i]->path());
+    EXPECT_EQ(things[i]->tag(), outlines[i]->tag());
+    tags.insert(things[i]->tag());
+    DeclaredFields holder(component<DinningThingsPlacement>(things[i]->path()));
+    EXPECT_EQ(holder.object("parent"), outlines[i]);
+    EXPECT_EQ(holder.list("dumylist"), std::vector<GameObject*>{things[i]});
+  }
+  EXPECT_EQ(tags.size(), things.size()) << "two things would fit the same outline";
+}
+
+// --- Where the mess lies -----------------------------------------------------------
+
+TEST_F(DiningRoom, PutsTheMessWhereAChildCanSeeAndReachIt) {
+  DeclaredFields board = boardFields();
+  const engine::Rect floor{-8.5f, -5, 4, -1.5f};
+  // Cobwebs hang from the ceiling and in the corner; the one over the dock is
+  // above where the tools ever wait.
+  const engine::Rect ceiling{-8.9f, 2.5f, 5, 5};
+  struct Place {
+    std::string_view targets;
+    engine::Rect area;
+    int minOrder;
+    int maxOrder;
+  };
+  const Place places[] = {
+      {"Mop_childs", floor, 11, 15},    {"Broom_childs", floor, 11, 15},
+      {"weber_child", ceiling, 11, 15}, {"Dustbin_childs", floor, 20, 30},
+      {"things", floor, 20, 30},
+  };
+  int highestFurniture = 0;
+  for (std::string_view path : kFurniture) {
+    highestFurniture = std::max(highestFurniture, sprite(path).sortingOrder);
+    // The tool dock on the right stays clear.
+    if (path != kFurniture.front()) {
+      EXPECT_LT(sprite(path).bounds().maxX, 4.0f) << path;
+    }
+  }
+  std::vector<engine::Rect> hud;
+  for (std::string_view path : {"/HUD/Home", "/HUD/Settings", "/HUD/SoundOn", "/HUD/Next"}) {
+    hud.push_back(component<engine::Image>(path).bounds());
+  }
+  for (const Place& place : places) {
+    for (GameObject* target : board.list(place.targets)) {
+      SCOPED_TRACE(target->path());
+      EXPECT_TRUE(place.area.contains(xy(*target)));
+      const engine::SpriteRenderer& drawn = *target->getComponent<engine::SpriteRenderer>();
+      EXPECT_GE(drawn.sortingOrder, place.minOrder);
+      EXPECT_LE(drawn.sortingOrder, place.maxOrder);
+      EXPECT_GT(drawn.sortingOrder, highestFurniture) << "hidden behind furniture";
+      for (const engine::Rect& button : hud) {
+        EXPECT_FALSE(drawn.bounds().overlaps(button)) << "under a HUD button";
+      }
+    }
+  }
+  // The outlines sit on the tabletop or on top of the cupboard, in sight while
+  // the board shows, since the things can be put back at any time.
+  const engine::Rect panel = component<engine::Image>(kPanel).bounds();
+  for (GameObject* outline : board.list("things_shadow")) {
+    const Vec2 centre = xy(*outline);
+    const bool onTable = centre.x > -4.5f && centre.x < 0.1f && centre.y > -0.5f && centre.y < 0.6f;
+    const bool onCupboard =
+        centre.x > 1.4f && centre.x < 3.8f && centre.y > 1.3f && centre.y < 2.2f;
+    EXPECT_TRUE(onTable || onCupboard) << outline->path();
+    EXPECT_FALSE(outline->getComponent<engine::SpriteRenderer>()->bounds().overlaps(panel))
+        << "under the board: " << outline->path();
+  }
+  // The tools and the bin wait off to the right, out of the way.
+  for (std::string_view tool : {"Dustbin", "Mop", "weber", "Broom"}) {
+    EXPECT_GE(board.object(tool)->position().x, 9.5f) << tool;
+  }
+}
+
+// --- The start of a visit ------------------------------------------------------------
+
+TEST_F(DiningRoom, StartsWithTheBoardOpenAndOnlyTheThingsLoose) {
+  EXPECT_TRUE(panelShown());
+  for (std::string_view path : kTaskButtons) {
+    EXPECT_TRUE(button(path).interactable) << path;
+  }
+  EXPECT_FALSE(nextEnabled());
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_FALSE(at(kDoorHint).activeSelf());
+  EXPECT_FALSE(component<engine::Animator>(kDoor).enabled());
+  EXPECT_FALSE(collider(kDoor).enabled());
+
+  DeclaredFields board = boardFields();
+  for (std::string_view tool : {"Mop", "weber", "Broom"}) {
+    EXPECT_FALSE(dragEnabled(*board.object(tool))) << tool;
+    EXPECT_FALSE(colliderEnabled(*board.object(tool))) << tool;
+  }
+  for (std::string_view targets : {"Dustbin_childs", "Mop_childs", "weber_child", "Broom_childs"}) {
+    for (GameObject* target : board.list(targets)) {
+      EXPECT_FALSE(colliderEnabled(*target)) << target->path();
+    }
+  }
+  const std::vector<GameObject*> outlines = board.list("things_shadow");
+  for (GameObject* thing : board.list("things")) {
+    EXPECT_TRUE(dragEnabled(*thing)) << thing->path();
+    EXPECT_TRUE(colliderEnabled(*thing)) << thing->path();
+    EXPECT_TRUE(thing->getComponent<engine::SpriteRenderer>()->shiny) << thing->path();
+  }
+  for (GameObject* outline : outlines) {
+    EXPECT_TRUE(colliderEnabled(*outline)) << outline->path();
+  }
+}
+
+// --- Putting the things back -----------------------------------------------------------
+
+TEST_F(DiningRoom, EveryThingSnapsOntoItsOutlineAndTheLastOneShowsTheBoard) {
+  DeclaredFields board = boardFields();
+  const std::vector<GameObject*> things = board.list("things");
+  const std::vector<GameObject*> outlines = board.list("things_shadow");
+  // Played in the middle of the mop task: placement needs no board button.
+  click(kTaskButtons[1]);
+  seconds(0.5);
+  ASSERT_FALSE(panelShown());
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    SCOPED_TRACE(things[i]->path());
+    const Vec2 home = xy(*things[i]);
+    press(grabPoint(*things[i]));
+    EXPECT_TRUE(outlines[i]->activeSelf()) << "the outline shows while its thing is held";
+    glide(home, xy(*outlines[i]), 0.4);
+    release();
+    frames(1);
+    expectNear(xy(*things[i]), xy(*outlines[i]), "snapped onto the outline");
+    EXPECT_EQ(things[i]->localRotation().z, 0.0f);
+    EXPECT_EQ(things[i]->getComponent<Drag>(), nullptr);
+    EXPECT_EQ(things[i]->getComponent<engine::SpriteRenderer>()->sortingOrder, 4);
+    EXPECT_FALSE(outlines[i]->activeSelf());
+    EXPECT_EQ(panelShown(), i + 1 == things.size());
+  }
+}
+
+TEST_F(DiningRoom, ThingLetGoAwayFromItsOutlineGoesBackToTheFloor) {
+  GameObject& cup = at("/Room/Things/cup");
+  const Vec2 home = xy(cup);
+  drag(home, {-5.5f, 3.0f}, 0.3);
+  expectNear(xy(cup), home, "back where it lay");
+  EXPECT_TRUE(dragEnabled(cup));
+  EXPECT_FALSE(at("/Room/Outlines/cup outline").activeSelf());
+}
+
+// --- The board's tasks ---------------------------------------------------------------
+
+struct TaskCase {
+  int number;
+  std::string_view tool;
+  std::string_view targets;
+  std::string_view indicators;
+  bool items;  // garbage dropped on the bin rather than dirt rubbed with a tool
+  Vec2 destination;
+  Vec2 parking;
+  bool leadsToDoor;
+};
+
+void PrintTo(const TaskCase& task, std::ostream* out) {
+  *out << task.tool;
+}
+
+// Where the board brings each task's tool, and where its ending parks it.
+const Vec2 kBinSpot{5.43f, -3.75f};
+const Vec2 kMopSpot{5.04f, -2.17f};
+const Vec2 kBroomSpot{5.6f, -0.3f};
+const Vec2 kBinParking{13.31f, -3.75f};
+const Vec2 kFloorToolParking{16.15f, -2.08f};
+const Vec2 kWeberParking{13.49f, 1.44f};
+
+const TaskCase kTasks[] = {
+    {0, "Dustbin", "Dustbin_childs", "DustBin_Indicator", true, kBinSpot, kBinParking, false},
+    {1, "Mop", "Mop_childs", "Mop_indicator", false, kMopSpot, kFloorToolParking, false},
+    {2, "weber", "weber_child", "Web_indicator", false, kMopSpot, kWeberParking, false},
+    {3, "Broom", "Broom_childs", "broom_indicator", false, kBroomSpot, kFloorToolParking, true},
+};
+
+std::string_view taskButton(int number) {
+  return kTaskButtons.at(static_cast<std::size_t>(number));
+}
+
+class DiningTask : public DiningRoom, public ::testing::WithParamInterface<TaskCase> {
+ protected:
+  // Touching the tool (or one piece of garbage) hides every hint of the task;
+  // letting go brings them back.
+  void expectHintsHiddenWhileHeld(GameObject& held, const std::vector<GameObject*>& hints) {
+    press(grabPoint(held));
+    for (GameObject* hint : hints) {
+      EXPECT_FALSE(hint->activeSelf()) << "held: " << hint->path();
+    }
+    release();
+    for (GameObject* hint : hints) {
+      EXPECT_TRUE(hint->activeSelf()) << "let go: " << hint->path();
+    }
+  }
+};
+
+TEST_P(DiningTask, PlaysFromItsButtonToItsEnding) {
+  const TaskCase& task = GetParam();
+  DeclaredFields board = boardFields();
+  GameObject& tool = *board.object(task.tool);
+  const std::vector<GameObject*> targets = board.list(task.targets);
+  const std::vector<GameObject*> hints = board.list(task.indicators);
+  const TaskCase& other = kTasks[(task.number + 1) % 4];
+  const std::string_view otherButton = taskButton(other.number);
+  const Vec2 otherToolHome = xy(*board.object(other.tool));
+
+  click(taskButton(task.number));
+  EXPECT_FALSE(button(taskButton(task.number)).interactable);
+  EXPECT_FALSE(panelShown());
+
+  // Halfway in, nothing of the task reacts yet and no other task can start.
+  seconds(0.2);
+  for (GameObject* target : targets) {
+    EXPECT_FALSE(colliderEnabled(*target)) << target->path();
+  }
+  EXPECT_FALSE(dragEnabled(tool));
+  click(otherButton);
+  EXPECT_TRUE(button(otherButton).interactable);
+  expectNear(xy(*board.object(other.tool)), otherToolHome, "the other task's tool stays put");
+
+  seconds(0.3);
+  expectNear(xy(tool), task.destination, "the tool has arrived");
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    EXPECT_TRUE(colliderEnabled(*targets[i])) << targets[i]->path();
+    EXPECT_TRUE(hints[i]->activeSelf()) << hints[i]->path();
+    EXPECT_EQ(dragEnabled(*targets[i]), task.items) << targets[i]->path();
+  }
+  EXPECT_EQ(dragEnabled(tool), !task.items);
+  expectHintsHiddenWhileHeld(task.items ? *targets.front() : tool, hints);
+
+  for (GameObject* target : targets) {
+    if (task.items) {
+      dropOn(*target, tool);
+    } else {
+      rub(tool, *target);
+      EXPECT_FALSE(colliderEnabled(*target)) << "done: " << target->path();
+      EXPECT_LE(target->getComponent<engine::SpriteRenderer>()->color.a, 0.0f) << target->path();
+    }
+    if (target != targets.back()) {
+      EXPECT_FALSE(panelShown()) << "ended early at " << target->path();
+    }
+  }
+  // The last hop, then the trip out.
+  seconds(0.8 + 1.1);
+  expectNear(xy(tool), task.parking, "the tool is parked off screen");
+  for (GameObject* hint : hints) {
+    EXPECT_FALSE(hint->activeSelf()) << "left behind: " << hint->path();
+  }
+
+  if (!task.leadsToDoor) {
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_FALSE(button(taskButton(task.number)).interactable);
+    EXPECT_TRUE(button(otherButton).interactable);
+    // A spent button stays spent.
+    click(taskButton(task.number));
+    EXPECT_TRUE(panelShown());
+    seconds(0.5);
+    expectNear(xy(tool), task.parking, "a spent task does not bring its tool back");
+    return;
+  }
+
+  // Sweeping leads on to the door: no board, the loading overlay, then the
+  // door comes alive with its hint.
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(at(kLoading).activeSelf());
+  EXPECT_FALSE(collider(kDoor).enabled());
+  seconds(2.1);
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(at(kDoorHint).activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kDoor).enabled());
+  EXPECT_TRUE(collider(kDoor).enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTask, DiningTask, ::testing::ValuesIn(kTasks),
+                         [](const auto& testCase) { return std::string(testCase.param.tool); });
+
+TEST_F(DiningRoom, GarbageCountsAsEachHopEndsAndTheBinLeavesAfterTheLast) {
+  DeclaredFields board = boardFields();
+  const std::vector<GameObject*> garbage = board.list("Dustbin_childs");
+  GameObject& bin = at(kBin);
+  DeclaredFields binFields(component<DinningDustbin>(kBin));
+  click(kTaskButtons[0]);
+  seconds(0.5);
+  for (GameObject* piece : garbage) {
+    dropOn(*piece, bin);
+    EXPECT_EQ(piece->parent(), &bin) << "in the bin: " << piece->path();
+  }
+  // The last piece is still in the air: not counted, and the bin waits for it.
+  EXPECT_LT(binFields.integer("counter"), 13);
+  expectNear(xy(bin), kBinSpot, "the bin waits at the dock");
+  seconds(0.8);
+  EXPECT_EQ(binFields.integer("counter"), 13);
+  EXPECT_FALSE(panelShown()) << "the board comes back only once the bin has gone";
+  seconds(1.1);
+  EXPECT_TRUE(panelShown());
+  for (GameObject* piece : garbage) {
+    EXPECT_GT(piece->position().x, 12.0f) << "left with the bin: " << piece->path();
+  }
+}
+
+TEST_F(DiningRoom, SweepingEndsTheSameWhicheverTasksCameBefore) {
+  // Straight to the broom: the door is armed and the board stays away.
+  click(kTaskButtons[3]);
+  seconds(0.5);
+  GameObject& broom = at("/Room/Tools/Broom");
+  for (GameObject* dust : boardFields().list("Broom_childs")) {
+    rub(broom, *dust);
+  }
+  seconds(1.1 + 2.1);
+  EXPECT_TRUE(collider(kDoor).enabled());
+  EXPECT_TRUE(at(kDoorHint).activeSelf());
+  EXPECT_FALSE(panelShown());
+  EXPECT_FALSE(nextEnabled());
+  for (std::size_t n = 0; n < 3; ++n) {
+    EXPECT_TRUE(button(kTaskButtons[n]).interactable) << kTaskButtons[n];
+  }
+}
+
+// --- The checked-in script in the real game ------------------------------------------
+
+// A scratch folder of the test's own, gone with it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidyhouse-dining-XXXXXX");
+    if (!::mkdtemp(pattern.data())) {
+      throw std::runtime_error("cannot make a scratch folder");
+    }
+    path_ = pattern;
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs the game headless to the end of `script`; its output goes to a file.
+int runGame(const std::filesystem::path& script, const std::filesystem::path& dir) {
+  std::vector<std::string> arguments{TIDYHOUSE_BINARY, "--headless", "--scene",  "4",
+                                     "--data-dir",     dir.string(), "--script", script.string()};
+  std::vector<char*> argv;
+  for (auto& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  const std::string log = (dir / "game.log").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) {
+    return -1;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The script that makes the "done" screenshot must keep playing the room to
+// its end as the scene changes.
+TEST(DiningRoomScript, PlaysTheWholeRoomInTheRealGame) {
+  ScratchDir scratch;
+  const std::filesystem::path script = scratch.path() / "play.txt";
+  const std::filesystem::path dump = scratch.path() / "done.json";
+  {
+    std::ifstream in(kSourceDir / "tests/rooms/scripts/dining-all-tasks.txt");
+    ASSERT_TRUE(in) << "the script is missing";
+    std::ofstream out(script);
+    out << in.rdbuf() << "\ndump " << dump.string() << "\n";
+  }
+  ASSERT_EQ(runGame(script, scratch.path()), 0) << "see " << (scratch.path() / "game.log");
+
+  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  std::map<std::string, nlohmann::json> objects;
+  for (const auto& object : state.at("objects")) {
+    objects[object.at("path").get<std::string>()] = object;
+  }
+  EXPECT_EQ(state.at("scene"), kDiningRoom);
+  EXPECT_FALSE(objects.at(std::string(kPanel)).at("active").get<bool>());
+  EXPECT_TRUE(objects.at(std::string(kDoorHint)).at("active").get<bool>());
+  EXPECT_TRUE(objects.at(std::string(kDoor)).at("collider").at("enabled").get<bool>());
+  EXPECT_TRUE(objects.at(std::string(kNext)).at("button").at("interactable").get<bool>());
+
+  std::size_t dirt = 0;
+  std::size_t binned = 0;
+  std::size_t placed = 0;
+  for (const auto& [path, object] : objects) {
+    const bool isDirt = path.starts_with("/Room/Stains/") || path.starts_with("/Room/Dust/") ||
+                        path.starts_with("/Room/Cobwebs/");
+    if (isDirt && !path.ends_with("/Hint")) {
+      ++dirt;
+      EXPECT_LE(object.at("sprite").at("alpha").get<float>(), 0.0f) << path;
+    }
+    if (path.starts_with(std::string(kBin) + "/Garbage ") && !path.ends_with("/Hint")) {
+      ++binned;
+    }
+    if (path.starts_with("/Room/Things/")) {
+      ++placed;
+      const auto& outline =
+          objects.at("/Room/Outlines/" + object.at("name").get<std::string>() + " outline");
+      EXPECT_EQ(object.at("position"), outline.at("position")) << path;
+    }
+  }
+  EXPECT_EQ(dirt, 14u);
+  EXPECT_EQ(binned, 13u);
+  EXPECT_EQ(placed, 9u);
+}
+
+}  // namespace
+}  // namespace roomtest

@@ -1,0 +1,516 @@
+// The kitchen as the player meets it: what the scene holds and how it is wired,
+// where dirt and things lie, and every board task played with the finger from
+// its button to its ending, the broom's ending with the sink left waiting.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "boards/room_board.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "engine/animation.hpp"
+#include "engine/fields.hpp"
+#include "room_fixture.hpp"
+
+namespace roomtest {
+namespace {
+
+using RefList = std::vector<engine::Ref<GameObject>>;
+
+constexpr std::string_view kBoard = "/Board";
+constexpr std::string_view kPanel = "/Board Canvas/grid";
+constexpr std::string_view kNext = "/HUD/Next";
+constexpr std::string_view kSink = "/Room/Window";
+constexpr std::string_view kLoading = "/Loading";
+
+// The play area and the floor, in world units.
+constexpr float kPlayLeft = -8.5f;
+constexpr float kPlayRight = 4.0f;
+constexpr float kFloorTop = -1.5f;
+constexpr float kFloorBottom = -5.0f;
+constexpr float kScreenRight = 8.9f;
+
+// One task of the kitchen board, as its row in the board's table names it.
+struct Task {
+  int number;
+  std::string_view button;
+  std::string_view tool;
+  std::string_view targetType;  // the behaviour on each target
+  std::string_view targetsField;
+  std::string_view indicatorsField;
+  bool item;         // dropped on the tool, not rubbed with it
+  Vec2 parking;      // where the tool (or bin) goes when the task ends
+  bool backToBoard;  // false for the broom, which leads on to the sink
+};
+
+const std::vector<Task> kTasks{
+    {0,
+     "Dustbin Button",
+     "/Tools/Dustbin",
+     "KitchenDustbin_childs",
+     "Dustbin_childs",
+     "DustBin_Indicator",
+     true,
+     {13.31f, -3.75f},
+     true},
+    {1,
+     "Mop Button",
+     "/Tools/Mop",
+     "KitchenMopChild",
+     "Mop_childs",
+     "Mop_indicator",
+     false,
+     {16.15f, -2.08f},
+     true},
+    {2,
+     "Weber Button",
+     "/Tools/weber",
+     "KitchenWeberChilds",
+     "weber_child",
+     "Web_indicator",
+     false,
+     {13.49f, 1.44f},
+     true},
+    {3,
+     "Broom Button",
+     "/Tools/Broom",
+     "KitchenBroomChilds",
+     "Broom_childs",
+     "broom_indicator",
+     false,
+     {16.15f, -2.08f},
+     false},
+};
+const Task& kBin = kTasks[0];
+const Task& kMop = kTasks[1];
+const Task& kBroom = kTasks[3];
+
+std::string taskButton(const Task& task) {
+  return std::string(kPanel) + "/" + std::string(task.button);
+}
+
+// Reads the object references a behaviour holds, by their scene names.
+class ReferenceReader : public engine::FieldVisitor {
+ public:
+  void field(std::string_view, int&) override {}
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, Vec3&) override {}
+  void field(std::string_view, engine::Color&) override {}
+  void field(std::string_view name, engine::Ref<GameObject>& value) override {
+    single[std::string(name)] = value.get();
+  }
+  void field(std::string_view name, RefList& value) override { lists[std::string(name)] = value; }
+  void field(std::string_view, engine::ClipRef&) override {}
+  void field(std::string_view, std::vector<engine::ClipRef>&) override {}
+  void componentField(std::string_view, const engine::ComponentSlot&) override {}
+
+  std::map<std::string, GameObject*> single;
+  std::map<std::string, RefList> lists;
+};
+
+class KitchenTest : public RoomFixture {
+ protected:
+  void SetUp() override {
+    warningSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning) {
+        warnings_.emplace_back(line);
+      }
+    });
+    loadRoom(kKitchen);
+    frames(1);
+  }
+  void TearDown() override { engine::Log::removeSink(warningSink_); }
+
+  std::vector<GameObject*> withBehaviour(std::string_view type) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      if (behaviourOf(*object, type)) {
+        out.push_back(object);
+      }
+    }
+    return out;
+  }
+  static engine::Behaviour* behaviourOf(const GameObject& object, std::string_view type) {
+    for (auto* behaviour : object.getComponents<engine::Behaviour>()) {
+      if (behaviour->typeName() == type) {
+        return behaviour;
+      }
+    }
+    return nullptr;
+  }
+  ReferenceReader referencesOf(std::string_view path, std::string_view type) const {
+    ReferenceReader reader;
+    engine::Behaviour* behaviour = behaviourOf(at(path), type);
+    if (!behaviour) {
+      throw std::runtime_error(std::string(path) + " has no " + std::string(type));
+    }
+    behaviour->fields(reader);
+    return reader;
+  }
+  ReferenceReader board() const { return referencesOf(kBoard, "KitchenMainGridController"); }
+
+  bool panelShown() const { return at(kPanel).activeInHierarchy(); }
+  float alphaOf(const GameObject& object) const {
+    return object.getComponent<engine::SpriteRenderer>()->color.a;
+  }
+
+  // Presses the task's button and waits for its tool to arrive.
+  void startTask(const Task& task) {
+    click(taskButton(task));
+    seconds(RoomBoard::kGlideSeconds + 0.1);
+  }
+  void playTargets(const Task& task) {
+    GameObject& tool = at(task.tool);
+    for (GameObject* target : withBehaviour(task.targetType)) {
+      if (task.item) {
+        dropOn(*target, tool);
+      } else {
+        // Kitchen dirt fades in two thirds of a second of brisk rubbing.
+        rub(tool, *target, 1.0);
+      }
+    }
+  }
+  void playTask(const Task& task) {
+    startTask(task);
+    playTargets(task);
+    // The last piece's hop, the trip away and, after the broom, the loading overlay.
+    seconds(task.backToBoard ? 2.2 : 3.6);
+  }
+
+  // Each thing with the outline it belongs on, from the board's two lists.
+  std::vector<std::pair<GameObject*, GameObject*>> thingsAndOutlines() const {
+    const ReferenceReader refs = board();
+    const RefList& things = refs.lists.at("things");
+    const RefList& outlines = refs.lists.at("things_shadow");
+    std::vector<std::pair<GameObject*, GameObject*>> out;
+    for (std::size_t i = 0; i < things.size() && i < outlines.size(); ++i) {
+      out.emplace_back(things[i].get(), outlines[i].get());
+    }
+    return out;
+  }
+  void placeAllThings() {
+    for (auto [thing, outline] : thingsAndOutlines()) {
+      drag(grabPoint(*thing), grabPoint(*outline), 0.3);
+    }
+  }
+
+  std::vector<std::string> warnings_;
+
+ private:
+  int warningSink_ = 0;
+};
+
+// --- What the scene holds --------------------------------------------------------
+
+TEST_F(KitchenTest, HoldsExactlyTheTargetsOfEachTask) {
+  struct Count {
+    std::string_view behaviour;
+    std::size_t count;
+  };
+  const Count counts[] = {
+      {"KitchenMopChild", 5},       {"KitchenWeberChilds", 5},
+      {"KitchenBroomChilds", 3},    {"KitchenDustbin_childs", 12},
+      {"KitchenThingsPlacment", 8}, {"KitchenThingsShadows", 8},
+      {"KitchenDustbin", 1},        {"KitchenMainGridController", 1},
+      {"SoundManager_Own", 1},      {"KitchenMop", 1},
+      {"KitchenWeber", 1},          {"KitchenBroom", 1},
+  };
+  for (const auto& row : counts) {
+    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
+  }
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// The board's arrays are the scene's targets, each with its own first child as
+// its hint, and the tool's holder lists exactly those hints.
+TEST_F(KitchenTest, TheBoardKnowsEveryTargetWithItsHint) {
+  const ReferenceReader refs = board();
+  struct Holder {
+    const Task& task;
+    const RefList* list;
+  };
+  const Holder holders[] = {
+      {kTasks[0], &KitchenDustbin_childs::indicator},
+      {kTasks[1], &KitchenMop::indicator},
+      {kTasks[2], &KitchenWeber::indicator},
+      {kTasks[3], &KitchenBroom::indicator},
+  };
+  for (const auto& [task, list] : holders) {
+    SCOPED_TRACE(std::string(task.targetsField));
+    const auto targets = withBehaviour(task.targetType);
+    const RefList& fieldTargets = refs.lists.at(std::string(task.targetsField));
+    const RefList& fieldHints = refs.lists.at(std::string(task.indicatorsField));
+    ASSERT_EQ(fieldTargets.size(), targets.size());
+    ASSERT_EQ(fieldHints.size(), targets.size());
+    ASSERT_EQ(list->size(), targets.size());
+    EXPECT_EQ(refs.single.at(std::string(task.tool.substr(task.tool.rfind('/') + 1))),
+              &at(task.tool));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      GameObject* hint = fieldTargets[i]->child(0);
+      ASSERT_NE(hint, nullptr) << fieldTargets[i]->path();
+      EXPECT_EQ(fieldHints[i].get(), hint) << "hint " << i << " is not its target's";
+      EXPECT_NE(hint->getComponent<fadeinout>(), nullptr) << hint->path();
+      EXPECT_FALSE(hint->activeSelf()) << hint->path() << " shows before its task";
+      EXPECT_EQ((*list)[i].get(), hint) << hint->path() << " is not held by the holder";
+    }
+  }
+}
+
+TEST_F(KitchenTest, EveryThingFitsOnlyItsOwnOutline) {
+  const auto pairs = thingsAndOutlines();
+  ASSERT_EQ(pairs.size(), 8u);
+  bool breadPot = false;
+  for (auto [thing, outline] : pairs) {
+    SCOPED_TRACE(thing->path());
+    breadPot = breadPot || thing->name() == "bread pot";
+    EXPECT_EQ(referencesOf(thing->path(), "KitchenThingsPlacment").single.at("parent"), outline);
+    EXPECT_EQ(thing->tag(), outline->tag());
+    for (auto [other, otherOutline] : pairs) {
+      if (other != thing) {
+        EXPECT_NE(thing->tag(), otherOutline->tag()) << "also fits " << otherOutline->path();
+      }
+    }
+    // The outline is the thing's own shape, drawn where the thing belongs.
+    const auto thingBox = thing->getComponent<engine::SpriteRenderer>()->bounds();
+    const auto outlineBox = outline->getComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_FLOAT_EQ(thingBox.maxX - thingBox.minX, outlineBox.maxX - outlineBox.minX);
+    EXPECT_FLOAT_EQ(thingBox.maxY - thingBox.minY, outlineBox.maxY - outlineBox.minY);
+  }
+  EXPECT_TRUE(breadPot) << "no thing is named \"bread pot\"";
+}
+
+// --- Where things are ------------------------------------------------------------
+
+TEST_F(KitchenTest, DirtGarbageAndThingsLieWhereAChildLooksForThem) {
+  struct Zone {
+    std::string_view behaviour;
+    float minX, maxX, minY, maxY;  // where each object's centre must lie
+  };
+  const Zone zones[] = {
+      {"KitchenMopChild", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"KitchenBroomChilds", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"KitchenDustbin_childs", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      {"KitchenThingsPlacment", kPlayLeft, kPlayRight, kFloorBottom, kFloorTop},
+      // Cobwebs hang high on the walls; things belong on the worktops and shelves.
+      {"KitchenWeberChilds", kPlayLeft, kPlayRight, 2.0f, 5.0f},
+      {"KitchenThingsShadows", kPlayLeft, kPlayRight, 0.0f, 3.5f},
+  };
+  for (const auto& zone : zones) {
+    for (GameObject* object : withBehaviour(zone.behaviour)) {
+      const Vec3 p = object->position();
+      EXPECT_TRUE(p.x >= zone.minX && p.x <= zone.maxX && p.y >= zone.minY && p.y <= zone.maxY)
+          << object->path() << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
+// Dirt is drawn above the furniture, and no loose item or waiting tool lies
+// over it.
+TEST_F(KitchenTest, NothingHidesTheDirt) {
+  std::vector<const engine::SpriteRenderer*> dirt;
+  for (std::string_view type : {"KitchenMopChild", "KitchenWeberChilds", "KitchenBroomChilds"}) {
+    for (GameObject* spot : withBehaviour(type)) {
+      dirt.push_back(spot->getComponent<engine::SpriteRenderer>());
+    }
+  }
+  for (GameObject* piece : at("/Room").children()) {
+    const auto* furniture = piece->getComponent<engine::SpriteRenderer>();
+    for (const auto* spot : dirt) {
+      if (furniture->bounds().overlaps(spot->bounds())) {
+        EXPECT_LT(furniture->sortingOrder, spot->sortingOrder)
+            << spot->gameObject().path() << " under " << piece->path();
+      }
+    }
+  }
+  for (std::string_view type : {"KitchenDustbin_childs", "KitchenThingsPlacment"}) {
+    for (GameObject* item : withBehaviour(type)) {
+      const auto box = item->getComponent<engine::SpriteRenderer>()->bounds();
+      for (const auto* spot : dirt) {
+        EXPECT_FALSE(box.overlaps(spot->bounds()))
+            << item->path() << " covers " << spot->gameObject().path();
+      }
+    }
+  }
+  for (GameObject* tool : at("/Tools").children()) {
+    EXPECT_GT(tool->getComponent<engine::SpriteRenderer>()->bounds().minX, kScreenRight)
+        << tool->path() << " waits in sight";
+  }
+}
+
+// While the board shows, every outline stays in view, so a child carrying a
+// thing sees where it goes.
+TEST_F(KitchenTest, TheBoardPanelLeavesTheOutlinesInView) {
+  const auto panel = component<engine::Image>(kPanel).bounds();
+  for (GameObject* outline : withBehaviour("KitchenThingsShadows")) {
+    EXPECT_FALSE(panel.overlaps(outline->getComponent<engine::SpriteRenderer>()->bounds()))
+        << outline->path();
+  }
+  for (GameObject* taskButton : at(kPanel).children()) {
+    const auto box = taskButton->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(box.maxX - box.minX, 1.6f - 1e-4f) << taskButton->path();
+    EXPECT_GE(box.maxY - box.minY, 1.6f - 1e-4f) << taskButton->path();
+  }
+}
+
+// --- Playing the board -------------------------------------------------------------
+
+TEST_F(KitchenTest, EveryTaskPlaysFromItsButtonToItsEnding) {
+  EXPECT_FALSE(button(kNext).interactable);
+  for (const Task& task : kTasks) {
+    SCOPED_TRACE(std::string(task.button));
+    ASSERT_TRUE(panelShown());
+    playTask(task);
+    for (GameObject* target : withBehaviour(task.targetType)) {
+      if (task.item) {
+        EXPECT_EQ(target->parent(), &at(task.tool)) << target->path() << " is not in the bin";
+      } else {
+        EXPECT_LE(alphaOf(*target), 0) << target->path();
+        EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
+      }
+    }
+    const Vec3 parked = at(task.tool).position();
+    EXPECT_FLOAT_EQ(parked.x, task.parking.x);
+    EXPECT_FLOAT_EQ(parked.y, task.parking.y);
+    EXPECT_EQ(panelShown(), task.backToBoard);
+    for (const Task& other : kTasks) {
+      EXPECT_EQ(button(taskButton(other)).interactable, other.number > task.number) << other.button;
+    }
+    if (task.backToBoard) {
+      EXPECT_TRUE(button(kNext).interactable);
+    }
+  }
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kSink).enabled());
+  EXPECT_TRUE(collider(kSink).enabled());
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(KitchenTest, TargetsStayInertUntilTheirToolHasArrived) {
+  for (const Task& task : kTasks) {
+    SCOPED_TRACE(std::string(task.button));
+    ASSERT_TRUE(panelShown());
+    click(taskButton(task));
+    EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
+    frames(5);  // half way through the glide
+    for (GameObject* target : withBehaviour(task.targetType)) {
+      EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
+      EXPECT_FALSE(target->child(0)->activeSelf()) << target->path();
+    }
+    seconds(0.3);
+    for (GameObject* target : withBehaviour(task.targetType)) {
+      EXPECT_TRUE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
+      EXPECT_TRUE(target->child(0)->activeSelf()) << target->path();
+    }
+    // The tool arrives in the dock strip at the right, never over the room.
+    const auto toolBox = at(task.tool).getComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_GE(toolBox.minX, kPlayRight);
+    EXPECT_LE(toolBox.maxX, kScreenRight);
+    playTargets(task);
+    seconds(task.backToBoard ? 2.2 : 3.6);
+  }
+}
+
+TEST_F(KitchenTest, ASpentButtonStartsNothingAgain) {
+  playTask(kMop);
+  const Vec3 parked = at(kMop.tool).position();
+  click(taskButton(kMop));
+  seconds(0.5);
+  EXPECT_EQ(at(kMop.tool).position(), parked);
+  EXPECT_TRUE(panelShown());
+  for (const Task& other : kTasks) {
+    EXPECT_EQ(button(taskButton(other)).interactable, other.number != kMop.number);
+  }
+}
+
+// A piece counts when its hop into the bin ends: the bin leaves only then.
+TEST_F(KitchenTest, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
+  startTask(kBin);
+  const Vec3 docked = at(kBin.tool).position();
+  playTargets(kBin);
+  frames(2);
+  EXPECT_EQ(at(kBin.tool).position(), docked);
+  EXPECT_FALSE(panelShown());
+  seconds(0.8);
+  EXPECT_GT(at(kBin.tool).position().x, docked.x);
+  seconds(1.2);
+  EXPECT_TRUE(panelShown());
+  EXPECT_TRUE(button(kNext).interactable);
+}
+
+// The broom's ending shows the loading overlay and only then lets the sink
+// pulse and take presses; the board stays away, whatever was done before.
+TEST_F(KitchenTest, TheBroomEndsWithTheOverlayAndThenArmsTheSink) {
+  playTask(kMop);
+  startTask(kBroom);
+  playTargets(kBroom);
+  EXPECT_FALSE(collider(kSink).enabled());
+  seconds(1.1);  // the broom's trip away
+  EXPECT_TRUE(at(kLoading).activeSelf());
+  EXPECT_FALSE(component<engine::Animator>(kSink).enabled()) << "armed while the overlay shows";
+  EXPECT_FALSE(collider(kSink).enabled());
+  seconds(2.1);
+  EXPECT_FALSE(at(kLoading).activeSelf());
+  EXPECT_TRUE(component<engine::Animator>(kSink).enabled());
+  EXPECT_TRUE(collider(kSink).enabled());
+  EXPECT_FALSE(panelShown()) << "the board came back after the broom";
+  seconds(0.6);  // half way through the pulse
+  EXPECT_GT(at(kSink).localScale().x, 1.0f) << "the sink does not pulse";
+}
+
+// --- Putting things back ---------------------------------------------------------
+
+TEST_F(KitchenTest, ThingsSnapOntoTheirOutlinesWithTheBreadPotBehind) {
+  const auto pairs = thingsAndOutlines();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto [thing, outline] = pairs[i];
+    SCOPED_TRACE(thing->path());
+    EXPECT_TRUE(thing->getComponent<engine::SpriteRenderer>()->shiny);
+    drag(grabPoint(*thing), grabPoint(*outline), 0.3);
+    EXPECT_EQ(thing->position(), outline->position());
+    const auto* sprite = thing->getComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(sprite->sortingOrder, thing->name() == "bread pot" ? 3 : 4);
+    EXPECT_FALSE(sprite->shiny);
+    EXPECT_EQ(thing->getComponent<Drag>(), nullptr);
+    EXPECT_FALSE(outline->activeSelf()) << "the kitchen hides an outline once filled";
+    // A placed thing stays put when pressed again.
+    drag(grabPoint(*thing), {0, -3}, 0.2);
+    EXPECT_EQ(thing->position(), outline->position());
+  }
+  EXPECT_TRUE(panelShown());
+}
+
+// A thing dragged onto another thing's outline comes back home.
+TEST_F(KitchenTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
+  const auto pairs = thingsAndOutlines();
+  GameObject* thing = pairs.front().first;
+  GameObject* elsewhere = pairs.back().second;
+  const Vec3 start = thing->position();
+  drag(grabPoint(*thing), grabPoint(*elsewhere), 0.3);
+  seconds(1);
+  EXPECT_EQ(thing->position(), start);
+  EXPECT_NE(thing->getComponent<Drag>(), nullptr);
+}
+
+// Placing things is open while a board task runs: the last thing brings the
+// board back over the task, and the task still ends as usual.
+TEST_F(KitchenTest, PlacingThingsMixesWithTheBoardTasks) {
+  startTask(kMop);
+  placeAllThings();
+  EXPECT_TRUE(panelShown());
+  playTargets(kMop);
+  seconds(1.2);
+  EXPECT_TRUE(panelShown());
+  EXPECT_TRUE(button(kNext).interactable);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+}  // namespace
+}  // namespace roomtest
