@@ -69,7 +69,6 @@ void ServerIconAD::fields(engine::FieldVisitor& v) {
 
 void ServerIconAD::awake() {
   if (serverAdInstance && serverAdInstance.get() != this) {
-    duplicate_ = true;
     engine().destroy(gameObject());
     return;
   }
@@ -83,7 +82,8 @@ void ServerIconAD::awake() {
 }
 
 void ServerIconAD::update() {
-  if (!duplicate_ && !requests_.empty()) {
+  // Only an instance waiting for answers polls, so the requests move on once a frame.
+  if (!requests_.empty()) {
     ads::webRequests().poll();
   }
 }

@@ -21,6 +21,10 @@
 // than 200, or a body that is not a JSON array), the next attempt waits
 // `waitTime` seconds, which grows by one second an attempt up to ten: a broken
 // server is never asked again in a tight loop.
+//
+// Icon addresses may be relative to the feed's. Icons are decoded by
+// ads::iconDecoder(), which the platform installs; the answers are taken in
+// this behaviour's frame update.
 class ServerIconAD : public engine::Behaviour {
  public:
   static constexpr int kLongestWaitSeconds = 10;
@@ -76,12 +80,12 @@ class ServerIconAD : public engine::Behaviour {
   void send(const std::string& address, const ads::WebLimits& limits, AnswerHandler handler);
 
   std::vector<ads::WebRequests::Id> requests_;
-  bool duplicate_ = false;
 };
 
 // One icon slot of the more-games panel (an object with an Image and a
 // Button). It stays hidden until the entry at `indexOfAd` has its icon, then
-// shows it for good; a slot past the last entry stays hidden for good.
+// shows it for good; a slot past the last entry stays hidden for good. Like
+// every behaviour it starts when first on screen: when the panel first opens.
 class TSIconAds : public engine::Behaviour {
  public:
   void fields(engine::FieldVisitor& v) override;
