@@ -17,48 +17,14 @@
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 #include "feedback/sound_manager.hpp"
+#include "support/field_probe.hpp"
 
 namespace dirttest {
 
-// Reads what a behaviour declares: the names of its scene fields and of its
-// state, and the values of its integer and bool fields.
-class FieldReader : public engine::FieldVisitor {
- public:
-  std::vector<std::string> sceneFields;
-  std::vector<std::string> stateFields;
-  std::map<std::string, int> ints;
-  std::map<std::string, bool> bools;
-
-  void field(std::string_view name, int& value) override {
-    note(name);
-    ints[std::string(name)] = value;
-  }
-  void field(std::string_view name, float&) override { note(name); }
-  void field(std::string_view name, bool& value) override {
-    note(name);
-    bools[std::string(name)] = value;
-  }
-  void field(std::string_view name, std::string&) override { note(name); }
-  void field(std::string_view name, engine::Vec3&) override { note(name); }
-  void field(std::string_view name, engine::Color&) override { note(name); }
-  void field(std::string_view name, engine::Ref<engine::GameObject>&) override { note(name); }
-  void field(std::string_view name, std::vector<engine::Ref<engine::GameObject>>&) override {
-    note(name);
-  }
-  void field(std::string_view name, engine::ClipRef&) override { note(name); }
-  void field(std::string_view name, std::vector<engine::ClipRef>&) override { note(name); }
-  void componentField(std::string_view name, const engine::ComponentSlot&) override { note(name); }
-
- private:
-  void note(std::string_view name) {
-    (isStateField() ? stateFields : sceneFields).emplace_back(name);
-  }
-};
+using FieldReader = testsupport::FieldProbe;
 
 inline FieldReader readFields(engine::Behaviour& behaviour) {
-  FieldReader reader;
-  behaviour.fields(reader);
-  return reader;
+  return testsupport::probeFields(behaviour);
 }
 
 using HolderList = std::vector<engine::Ref<engine::GameObject>>;

@@ -15,6 +15,7 @@
 #include "engine/fixture.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
+#include "support/field_probe.hpp"
 
 namespace holdertest {
 
@@ -25,40 +26,10 @@ using engine::Vec3;
 
 using RefList = std::vector<Ref<GameObject>>;
 
-// Sees what a behaviour declares: which names are scene fields and which are
-// state, and where each list of objects lives, so that a test can fill a
-// holder's `dumylist` or look at its class-wide list without naming its class.
-class FieldProbe : public engine::FieldVisitor {
- public:
-  std::vector<std::string> sceneFields;
-  std::vector<std::string> stateFields;
-  std::map<std::string, RefList*, std::less<>> lists;
-
-  void field(std::string_view name, int&) override { note(name); }
-  void field(std::string_view name, float&) override { note(name); }
-  void field(std::string_view name, bool&) override { note(name); }
-  void field(std::string_view name, std::string&) override { note(name); }
-  void field(std::string_view name, Vec3&) override { note(name); }
-  void field(std::string_view name, engine::Color&) override { note(name); }
-  void field(std::string_view name, Ref<GameObject>&) override { note(name); }
-  void field(std::string_view name, RefList& value) override {
-    note(name);
-    lists[std::string(name)] = &value;
-  }
-  void field(std::string_view name, engine::ClipRef&) override { note(name); }
-  void field(std::string_view name, std::vector<engine::ClipRef>&) override { note(name); }
-  void componentField(std::string_view name, const engine::ComponentSlot&) override { note(name); }
-
- private:
-  void note(std::string_view name) {
-    (isStateField() ? stateFields : sceneFields).emplace_back(name);
-  }
-};
+using testsupport::FieldProbe;
 
 inline FieldProbe probe(engine::Behaviour& behaviour) {
-  FieldProbe p;
-  behaviour.fields(p);
-  return p;
+  return testsupport::probeFields(behaviour);
 }
 
 // A room with pointer and frames. Each frame is one physics step (0.02 s), and
