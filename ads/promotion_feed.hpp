@@ -16,7 +16,9 @@
 //     "image_link": "https://.../icon.png", "hit_link": "..."}, ...]
 // Keys other than these are ignored.
 
-// The store page of a promoted app; the identifier goes into its query.
+// The store page of a promoted app; the identifier goes into its query. The
+// host is that of the app store the game is published in; this one stands in
+// until the store is chosen.
 inline constexpr std::string_view kStoreDetailsAddress =
     "https://apps.store.example/store/apps/details";
 

@@ -8,9 +8,12 @@
 
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
+#include "ads/cross_promotion.hpp"
+#include "ads/downloaded_images.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "app/scene_table.hpp"
 #include "engine/settings.hpp"
+#include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
 
 namespace app {
@@ -126,6 +129,14 @@ int runGame(const AppOptions& options) {
     return 1;
   }
 
+  // Icons of other games arrive from the network as PNG or JPEG; SDL decodes
+  // them. The decoder outlives the engine, whose behaviours may ask for it.
+  platform::SdlIconDecoder iconDecoder;
+  ads::setIconDecoder(&iconDecoder);
+  struct ForgetDecoder {
+    ~ForgetDecoder() { ads::setIconDecoder(nullptr); }
+  } forgetDecoder;
+
   engine::EngineOptions engineOptions;
   engineOptions.sceneFiles = sceneFiles(assetDir);
   engineOptions.artDirectory = assetDir / "art";
@@ -139,6 +150,7 @@ int runGame(const AppOptions& options) {
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()
                                                             : options.dataDir / "analytics.jsonl");
   ads::ScopedAdServices adServices(&adsSdk, &analytics);
+  ServerIconAD::setFeedAddressOverride(options.services.feedUrl);
   // Scenes name their sounds, so the clips must be there before the first scene loads.
   runtime->installClips(engine.clips());
   loadStartScene(engine, options.startScene, assetDir);

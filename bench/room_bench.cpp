@@ -1,0 +1,110 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "platform/runtime.hpp"
+#include "platform/synth.hpp"
+
+namespace {
+
+const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
+
+engine::EngineOptions gameOptions() {
+  engine::EngineOptions options;
+  for (const char* file : {"main_menu.json", "room_selection.json", "loading.json", "bathroom.json",
+                           "dining_room.json", "kitchen.json", "bedroom.json"}) {
+    options.sceneFiles.push_back(kSourceDir / "scenes" / file);
+  }
+  options.artDirectory = kSourceDir / "art";
+  return options;
+}
+
+// Clip lengths are all a scene needs to load; the samples are synthesised once.
+void addGameClips(engine::Engine& world) {
+  static const std::vector<platform::SynthClip> clips = platform::synthesizeGameClips();
+  for (const auto& clip : clips) {
+    world.clips().add({clip.name, clip.seconds(), clip.sampleRate, clip.channels, {}});
+  }
+}
+
+// Starts every task of the room's board, then lets the tools glide in.
+void armEveryTask(engine::Engine& world) {
+  for (auto* behaviour : world.active<engine::Behaviour>()) {
+    for (const char* start : {"onclickgrid", "OnClickGrid"}) {
+      if (behaviour->hasOperation(start)) {
+        for (int task = 0; task < 6; ++task) {
+          behaviour->invoke(start, task);
+        }
+      }
+    }
+  }
+  for (int frame = 0; frame < 60; ++frame) {
+    world.step(1.0 / 60);
+  }
+}
+
+constexpr std::array<const char*, 4> kRoomNames{"bathroom", "dining room", "kitchen", "bedroom"};
+
+// Reading and building a room scene from its file, without drawing it.
+void BM_LoadRoomScene(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  engine::Engine world(gameOptions());
+  addGameClips(world);
+  int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    world.loadSceneNow(index);
+  }
+  state.SetLabel(kRoomNames[static_cast<std::size_t>(index - 3)]);
+  state.counters["objects"] = static_cast<double>(world.objectsInHierarchyOrder().size());
+}
+BENCHMARK(BM_LoadRoomScene)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
+
+// Loading a room and drawing its first frame with every sprite rasterised anew.
+void BM_LoadAndDrawRoom(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::RuntimeOptions options;
+  options.headless = true;
+  options.assetDir = kSourceDir;
+  std::string error;
+  auto runtime = platform::Runtime::create(options, error);
+  if (!runtime) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Engine world(gameOptions());
+  runtime->installClips(world.clips());
+  int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    runtime->dropRenderCaches();
+    world.loadSceneNow(index);
+    runtime->render(world);
+  }
+  state.SetLabel(kRoomNames[static_cast<std::size_t>(index - 3)]);
+}
+BENCHMARK(BM_LoadAndDrawRoom)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
+
+// One frame of a room with every task armed: every target listens for its tool.
+void BM_RoomStepEveryTaskArmed(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  engine::Engine world(gameOptions());
+  addGameClips(world);
+  int index = static_cast<int>(state.range(0));
+  world.loadSceneNow(index);
+  armEveryTask(world);
+  for (auto _ : state) {
+    world.step(1.0 / 60);
+  }
+  state.SetLabel(kRoomNames[static_cast<std::size_t>(index - 3)]);
+  state.counters["colliders"] = static_cast<double>(world.active<engine::BoxCollider2D>().size());
+}
+BENCHMARK(BM_RoomStepEveryTaskArmed)->DenseRange(3, 6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
