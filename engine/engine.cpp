@@ -35,6 +35,12 @@ bool isUiObject(const GameObject& object) {
   return false;
 }
 
+// A UI element shrunk to nothing (a button tweened to scale 0) is out of reach,
+// even under a finger exactly on its centre.
+bool touches(const Rect& box, Vec2 point) {
+  return box.minX < box.maxX && box.minY < box.maxY && box.contains(point);
+}
+
 bool isBelow(const GameObject& object, const GameObject& root) {
   for (const GameObject* o = &object; o; o = o->parent()) {
     if (o == &root) {
@@ -406,8 +412,8 @@ void Engine::pressAt(Vec2 world) {
     auto* image = object->getComponent<Image>();
     auto* button = object->getComponent<Button>();
     bool hit =
-        (image && image->enabled() && image->raycastTarget && image->bounds().contains(world)) ||
-        (button && button->enabled() && button->bounds().contains(world));
+        (image && image->enabled() && image->raycastTarget && touches(image->bounds(), world)) ||
+        (button && button->enabled() && touches(button->bounds(), world));
     if (!hit) {
       continue;
     }

@@ -66,6 +66,8 @@ struct Runtime::Impl {
   std::vector<SynthClip> clips;
   bool mouseHeld = false;
   std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
+  // The engine's listener volume, as last handed to the mixer.
+  std::optional<float> gameListenerVolume;
 
   ~Impl() {
     scene.reset();
@@ -367,8 +369,9 @@ bool Runtime::pollEvents(engine::Engine& engine) {
 }
 
 void Runtime::syncAudio(engine::Engine& engine) {
-  // The game sets the engine's listener volume (the sound switch); the mixer follows it.
-  if (engine.listenerVolume() != impl_->audio->listenerVolume()) {
+  // The game sets the engine's listener volume (the sound switch); the mixer follows each change.
+  if (impl_->gameListenerVolume != engine.listenerVolume()) {
+    impl_->gameListenerVolume = engine.listenerVolume();
     impl_->audio->setListenerVolume(engine.listenerVolume());
   }
   impl_->audio->sync(engine);

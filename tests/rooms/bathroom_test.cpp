@@ -284,7 +284,13 @@ TEST_F(BathroomTest, ButtonsAreBigEnoughForSmallFingers) {
     EXPECT_GE(box.maxX - box.minX, 1.6f - kSlack) << button->path();
     EXPECT_GE(box.maxY - box.minY, 1.6f - kSlack) << button->path();
   }
+  // The settings panel's home and sound buttons are measured with the panel open.
+  click("/HUD/Settings");
+  seconds(0.35);
   for (GameObject* button : at("/HUD").children()) {
+    if (!button->activeInHierarchy()) {
+      continue;  // the sound switch shows one of its two buttons
+    }
     const auto box = button->getComponent<engine::Button>()->bounds();
     EXPECT_GE(box.maxX - box.minX, 1.4f - kSlack) << button->path();
   }

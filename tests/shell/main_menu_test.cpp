@@ -1,0 +1,403 @@
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "menu_world.hpp"
+
+namespace menutest {
+namespace {
+
+using MainMenuTest = MenuWorld;
+
+float gap(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// --- The privacy notice -----------------------------------------------------------
+
+TEST_F(MainMenuTest, TheNoticeCoversTheFirstRunUntilAcceptedAndNeverShowsAgain) {
+  enter(kMenuScene);
+  EXPECT_TRUE(shown("/Notice"));
+  EXPECT_FALSE(shown("/Canvas/MoreGames"));
+
+  tap("/Notice/Accept");
+  EXPECT_EQ(settings().getInt(shell::kPolicyAcceptedKey), shell::kPolicyAccepted);
+  EXPECT_FALSE(shown("/Notice"));
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
+
+  restart();
+  enter(kMenuScene);
+  EXPECT_FALSE(shown("/Notice"));
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
+}
+
+TEST_F(MainMenuTest, OnlyTheAcceptedValueCountsAsAccepted) {
+  settings().setInt(shell::kPolicyAcceptedKey, 1);
+  enter(kMenuScene);
+  EXPECT_TRUE(shown("/Notice"));
+  back();
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+}
+
+// Accepting replays the intro from wherever its targets are; effects already
+// switched on stay on.
+TEST_F(MainMenuTest, AcceptingReplaysTheIntro) {
+  enter(kMenuScene);
+  run(3.2);
+  ASSERT_TRUE(at("/Logo").getComponent<engine::SpriteRenderer>()->jelly);
+  tap("/Notice/Accept");
+  EXPECT_TRUE(engine().tweens().isTweening(at("/Logo")));
+  EXPECT_TRUE(engine().tweens().isTweening(at("/Character")));
+  EXPECT_TRUE(at("/Logo").getComponent<engine::SpriteRenderer>()->jelly);
+  run(3.2);
+  EXPECT_LT(gap(at("/Logo").position(), {-3.98f, -1.36f, 0}), 1e-3f);
+}
+
+// --- The back key -------------------------------------------------------------------
+
+TEST_F(MainMenuTest, TheBackKeyDoesNothingBeforeTheNoticeIsAccepted) {
+  enter(kMenuScene);
+  engine::LogCapture log;
+  back();
+  run(0.6);
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_FALSE(log.contains("No"));
+}
+
+TEST_F(MainMenuTest, TheBackKeyOpensTheExitPanelAndThenClosesIt) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  GameObject& box = at("/Canvas/Exit/Box");
+  engine::LogCapture log;
+
+  back();
+  EXPECT_TRUE(log.contains("No"));
+  EXPECT_TRUE(Logo::isPanelActive);
+  EXPECT_TRUE(shown("/Canvas/Exit"));
+  EXPECT_FALSE(shown("/Canvas/MoreGames"));
+  run(0.55);
+  EXPECT_LT(gap(box.localScale(), {1, 1, 1}), 1e-4f);
+
+  back();
+  EXPECT_TRUE(log.contains("yes"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
+  // The box shrinks for 0.5 s before the panel goes.
+  run(0.45);
+  EXPECT_TRUE(shown("/Canvas/Exit"));
+  run(0.1);
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+  EXPECT_LT(gap(box.localScale(), {0.2f, 0.2f, 0}), 1e-4f);
+}
+
+// Opened again while it still shrinks, the panel stays open.
+TEST_F(MainMenuTest, ReopeningTheExitPanelWhileItClosesKeepsItOpen) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  back();
+  run(0.6);
+  back();
+  run(0.2);
+  back();
+  run(1);
+  EXPECT_TRUE(shown("/Canvas/Exit"));
+  EXPECT_LT(gap(at("/Canvas/Exit/Box").localScale(), {1, 1, 1}), 1e-4f);
+}
+
+TEST_F(MainMenuTest, TheBackKeyIsLeftToAnOpenMoreGamesPanel) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  promo().Escape = true;
+  back();
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  promo().Escape = false;
+  back();
+  EXPECT_TRUE(shown("/Canvas/Exit"));
+}
+
+TEST_F(MainMenuTest, ThePrivacyPanelLocksSettingsAndTheBackKeyClosesIt) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  tap("/Canvas/PrivacyButton");
+  EXPECT_TRUE(shown("/Canvas/Privacy"));
+  EXPECT_TRUE(Logo::isPanelActive);
+  EXPECT_FALSE(shown("/Canvas/MoreGames"));
+  EXPECT_FALSE(button("/Canvas/Settings").interactable);
+
+  back();
+  EXPECT_FALSE(shown("/Canvas/Privacy"));
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
+  EXPECT_TRUE(button("/Canvas/Settings").interactable);
+}
+
+// Its own close button leaves the panel counted open: the next back key
+// closes, it does not open the exit panel.
+TEST_F(MainMenuTest, ClosingThePrivacyPanelByItsButtonLeavesTheNextBackKeyClosing) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  tap("/Canvas/PrivacyButton");
+  tap("/Canvas/Privacy/Close");
+  EXPECT_FALSE(shown("/Canvas/Privacy"));
+  EXPECT_TRUE(button("/Canvas/Settings").interactable);
+  EXPECT_TRUE(Logo::isPanelActive);
+  EXPECT_FALSE(shown("/Canvas/MoreGames"));
+
+  engine::LogCapture log;
+  back();
+  EXPECT_TRUE(log.contains("yes"));
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  run(0.6);
+  EXPECT_FALSE(shown("/Canvas/Exit"));
+}
+
+TEST_F(MainMenuTest, ThePrivacyPanelCanShowAndHideItself) {
+  enter(kMenuScene);
+  auto& policy = *at("/Canvas/Privacy").getComponent<PrivacyPolicy>();
+  policy.OnEnablePolicy();
+  EXPECT_TRUE(shown("/Canvas/Privacy"));
+  EXPECT_TRUE(Logo::isPanelActive);
+  policy.OnDisablePolicy();
+  EXPECT_FALSE(shown("/Canvas/Privacy"));
+  EXPECT_FALSE(Logo::isPanelActive);
+}
+
+// --- The intro ----------------------------------------------------------------------
+
+struct IntroCase {
+  const char* path;
+  double seconds;
+  Vec3 rest;
+  bool local;
+  bool engine::SpriteRenderer::*effect;  // switched on when the tween ends; null: none
+};
+
+void PrintTo(const IntroCase& c, std::ostream* os) {
+  *os << c.path;
+}
+
+class IntroTest : public MenuWorld, public ::testing::WithParamInterface<IntroCase> {
+ protected:
+  float fromRest() {
+    GameObject& target = at(GetParam().path);
+    return gap(GetParam().local ? target.localPosition() : target.position(), GetParam().rest);
+  }
+  bool effectOn() {
+    const IntroCase& c = GetParam();
+    return c.effect && at(c.path).getComponent<engine::SpriteRenderer>()->*c.effect;
+  }
+};
+
+TEST_P(IntroTest, EachTargetComesToRestOnTimeAndOnlyThenGetsItsEffect) {
+  const IntroCase& c = GetParam();
+  enter(kMenuScene);
+  run(c.seconds / 2);
+  EXPECT_GT(fromRest(), 0.1f);
+  run(c.seconds / 2 - 0.05);
+  EXPECT_FALSE(effectOn());
+  run(0.1);
+  EXPECT_LT(fromRest(), 1e-3f);
+  EXPECT_EQ(effectOn(), c.effect != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, IntroTest,
+    ::testing::Values(
+        IntroCase{"/Character", 1, {3, -0.48f, 0}, false, nullptr},
+        IntroCase{"/Canvas/Play", 2, {-23, -137, 0}, true, &engine::SpriteRenderer::shiny},
+        IntroCase{"/Logo", 3, {-3.98f, -1.36f, 0}, false, &engine::SpriteRenderer::jelly}));
+
+// --- The start step -----------------------------------------------------------------
+
+TEST_F(MainMenuTest, StartKeepsTheScreenOnStartsTheAdsAndAsksForTheBannerLater) {
+  enter(kMenuScene);
+  EXPECT_TRUE(services.keepScreenOn);
+  EXPECT_EQ(game->sdk.initializeRequests(), 1);
+  // As the loading scene leaves it.
+  MobAdsNetwork& ads = *MobAdsNetwork::instance;
+  ads.custumBannerStatus = MobAdsNetwork::CustumBannerStatus::hide;
+  run(1.0);
+  EXPECT_EQ(ads.custumBannerStatus, MobAdsNetwork::CustumBannerStatus::hide);
+  run(0.15);
+  EXPECT_EQ(ads.custumBannerStatus, MobAdsNetwork::CustumBannerStatus::show);
+}
+
+struct StartVolumeCase {
+  const char* name;
+  int stored;  // -1: nothing stored
+  float before;
+  float after;
+};
+
+void PrintTo(const StartVolumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StartVolumeTest : public MenuWorld, public ::testing::WithParamInterface<StartVolumeCase> {};
+
+TEST_P(StartVolumeTest, TheMenuSetsTheVolumeFromTheStoredSetting) {
+  const StartVolumeCase& c = GetParam();
+  if (c.stored >= 0) {
+    settings().setInt(shell::kGameSoundKey, c.stored);
+  }
+  engine().setListenerVolume(c.before);
+  enter(kMenuScene);
+  EXPECT_EQ(engine().listenerVolume(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StartVolumeTest,
+                         ::testing::Values(StartVolumeCase{"NothingStoredLeavesIt", -1, 0, 0},
+                                           StartVolumeCase{"OnUnmutes", 1, 0, 1},
+                                           StartVolumeCase{"OffMutes", 0, 1, 0},
+                                           StartVolumeCase{"AnythingElseMutes", 7, 1, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- Buttons that leave the menu ------------------------------------------------------
+
+TEST_F(MainMenuTest, PlayGoesToTheRoomSelection) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  run(2.1);
+  tap("/Canvas/Play");
+  EXPECT_EQ(engine().sceneIndex(), kSelectionScene);
+}
+
+TEST_F(MainMenuTest, TheStorePageTheWebSiteAndQuitGoToThePlatform) {
+  enter(kMenuScene);
+  logo().OpenUrl();
+  logo().VisitWebsite();
+  EXPECT_EQ(services.openedUrls, (std::vector<std::string>{"market://details?id=com.tidyhouse.game",
+                                                           "https://studio.example/"}));
+  EXPECT_FALSE(services.quitRequested);
+  logo().AppExit();
+  EXPECT_TRUE(services.quitRequested);
+}
+
+// --- The game's own main menu scene ------------------------------------------------------
+
+const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
+
+class RealMainMenuTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  RealMainMenuTest() {
+    Logo::isPanelActive = false;
+    for (const char* clip : {"music", "click-1", "click-2", "pop"}) {
+      engine.clips().add({.name = clip, .seconds = 1});
+    }
+    engine.loadSceneNow(0);
+    engine.step(kFrame);
+  }
+
+  engine::EngineOptions options = [] {
+    engine::EngineOptions o;
+    o.sceneFiles = {kSourceDir / "scenes/main_menu.json"};
+    o.artDirectory = kSourceDir / "art";
+    return o;
+  }();
+  engine::Engine engine{options};
+
+  GameObject& at(const std::string& path) {
+    GameObject* o = engine.find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  void run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
+      engine.step(kFrame);
+    }
+  }
+  void tap(const std::string& path) {
+    const Vec2 centre = at(path).getComponent<engine::Button>()->bounds().center();
+    engine.input().pointerDown(centre);
+    engine.step(kFrame);
+    engine.input().pointerUp(centre);
+    engine.step(kFrame);
+  }
+  // Every button shown now.
+  std::vector<engine::Button*> shownButtons() { return engine.active<engine::Button>(); }
+};
+
+// Every binding reaches an operation, and the menu's pieces are all wired.
+TEST_F(RealMainMenuTest, LoadsWithEveryButtonBoundAndEveryPieceWired) {
+  std::size_t bindings = 0;
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    for (auto* button : object->getComponents<engine::Button>()) {
+      for (const engine::OperationCall& call : button->onClick) {
+        ASSERT_TRUE(call.target) << object->path();
+        bool found = false;
+        for (auto* behaviour : call.target->getComponents<engine::Behaviour>()) {
+          found = found || behaviour->hasOperation(call.operation);
+        }
+        EXPECT_TRUE(found) << object->path() << " -> " << call.operation;
+        ++bindings;
+      }
+    }
+  }
+  EXPECT_GT(bindings, 10u);
+  Logo& logo = *at("/Logo").getComponent<Logo>();
+  for (bool wired :
+       {bool(logo.btn), bool(logo.character), bool(logo.privacy), bool(logo.exitPanel),
+        bool(logo.SoundOn), bool(logo.SoundOff), bool(logo.settingBtn), bool(logo.moregame)}) {
+    EXPECT_TRUE(wired);
+  }
+  EXPECT_EQ(logo.websiteUrl.rfind("https://", 0), 0u);
+  ASSERT_TRUE(ServerIconAD::serverAdInstance);
+  EXPECT_EQ(ServerIconAD::serverAdInstance->moreGamesButton, logo.moregame);
+  EXPECT_TRUE(MobAdsNetwork::instance);
+  auto* music = at("/BgSoundController").getComponent<engine::AudioSource>();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
+  EXPECT_TRUE(engine.survivesLoads(at("/BgSoundController")));
+  EXPECT_TRUE(engine.survivesLoads(at("/MobAdsNetwork")));
+}
+
+// A child's finger: every button shown is at least 1.6 units across, in the
+// menu and in each of its panels, and nothing but the background reaches into
+// the banner's strip at the top.
+TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
+  auto expectBigButtons = [this](const char* state) {
+    for (engine::Button* button : shownButtons()) {
+      engine::Rect box = button->bounds();
+      EXPECT_GE(box.maxX - box.minX, 1.6f - 1e-4f) << state << ": " << button->gameObject().path();
+      EXPECT_GE(box.maxY - box.minY, 1.6f - 1e-4f) << state << ": " << button->gameObject().path();
+      EXPECT_LE(box.maxY, 4.1f) << state << ": " << button->gameObject().path();
+    }
+  };
+  expectBigButtons("the privacy notice");
+  tap("/Privacy Notice/Box/Accept");
+  run(3.2);
+  tap("/Canvas/Privacy Button");
+  expectBigButtons("the privacy panel");
+  tap("/Canvas/Privacy Panel/Box/Close");
+  engine.input().pressBackKey();  // closes what counts as open
+  run(0.6);
+  engine.input().pressBackKey();
+  run(0.6);
+  ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
+  expectBigButtons("the exit panel");
+  tap("/Canvas/Exit Panel/Box/Keep Playing");
+  run(0.6);
+  tap("/Canvas/Settings");
+  run(0.4);
+  expectBigButtons("the menu");
+  for (auto* sprite : engine.active<engine::SpriteRenderer>()) {
+    if (sprite->gameObject().name() != "Background") {
+      EXPECT_LE(sprite->bounds().maxY, 4.1f) << sprite->gameObject().path();
+    }
+  }
+  for (auto* image : engine.active<engine::Image>()) {
+    EXPECT_LE(image->bounds().maxY, 4.1f) << image->gameObject().path();
+  }
+}
+
+}  // namespace
+}  // namespace menutest
