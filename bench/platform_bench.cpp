@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/scene_file.hpp"
@@ -14,21 +15,8 @@
 
 namespace {
 
-const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
-
-std::unique_ptr<platform::Runtime> openHeadless(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::RuntimeOptions options;
-  options.headless = true;
-  options.assetDir = kSourceDir;
-  std::string error;
-  auto runtime = platform::Runtime::create(options, error);
-  if (!runtime) {
-    state.SkipWithError(error.c_str());
-  }
-  return runtime;
-}
+using benchsupport::kSourceDir;
+using benchsupport::openHeadless;
 
 // Every sprite of the shared art, in a fixed order.
 std::vector<std::string> commonSprites() {

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "platform/runtime.hpp"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
+using benchsupport::kSourceDir;
 
 engine::EngineOptions gameOptions() {
   engine::EngineOptions options;
@@ -68,15 +68,8 @@ BENCHMARK(BM_LoadRoomScene)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);
 // Loading a room and drawing its first frame with every sprite rasterised anew.
 void BM_LoadAndDrawRoom(benchmark::State& state) {
   engine::Log::setPrintLevel(engine::LogLevel::Error);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::RuntimeOptions options;
-  options.headless = true;
-  options.assetDir = kSourceDir;
-  std::string error;
-  auto runtime = platform::Runtime::create(options, error);
+  auto runtime = benchsupport::openHeadless(state);
   if (!runtime) {
-    state.SkipWithError(error.c_str());
     return;
   }
   engine::Engine world(gameOptions());
