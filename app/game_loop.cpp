@@ -153,7 +153,7 @@ int runGame(const AppOptions& options) {
   ServerIconAD::setFeedAddressOverride(options.services.feedUrl);
   // Scenes name their sounds, so the clips must be there before the first scene loads.
   runtime->installClips(engine.clips());
-  loadStartScene(engine, options.startScene, assetDir);
+  loadStartScene(engine, options.startScene);
 
   GameLoop loop(*runtime, engine, options.frameSeconds());
   bool keepRunning = true;

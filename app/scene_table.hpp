@@ -33,12 +33,8 @@ std::vector<std::filesystem::path> sceneFiles(const std::filesystem::path& asset
 
 // Loads the scene the game starts in, as if the player had come there from the
 // main menu: the main menu loads first, so that the objects that survive scene
-// loads exist, then the scene itself. Throws engine::SceneError.
-//
-// For now, while the game's scene files are being written: a start scene whose
-// file does not exist yet is replaced by scenes/sample.json (which has no build
-// index), with one log line saying so, and a main menu that does not exist yet
-// is skipped. This stand-in goes once the scenes exist.
-void loadStartScene(engine::Engine& engine, int buildIndex, const std::filesystem::path& assetDir);
+// loads exist, then the scene itself. Throws engine::SceneError, naming the
+// file, when either scene file is missing or broken.
+void loadStartScene(engine::Engine& engine, int buildIndex);
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// The real tidyhouse program, run headless on scene files of the test's own
-// asset folder, driven through input scripts and read through its dumps.
+// The real tidyhouse program, run headless on the game's own scenes (and on
+// broken copies of them), driven through input scripts and read through its dumps.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kSampleLogLine =
-    "scenes/main_menu.json does not exist yet: starting the sample scene scenes/sample.json";
-constexpr const char* kPlayButton = "/Canvas/Panel/Play Button";
+constexpr const char* kShampoo = "/Room/Things/Shampoo";
+// The middle of the shampoo bottle, a loose thing of the bathroom, at its home.
+constexpr const char* kShampooHome = "-2.2 -2.35";
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -42,24 +43,15 @@ const json& objectAt(const json& dump, const std::string& path) {
   throw std::runtime_error("no object " + path + " in the dump");
 }
 
-// The fields of the first behaviour of the object at `path`.
-const json& fieldsOf(const json& dump, const std::string& path) {
-  return objectAt(dump, path).at("behaviours").at(0).at("fields");
-}
-
-bool logHas(const json& dump, const std::string& line) {
-  const auto& log = dump.at("log");
-  return std::find(log.begin(), log.end(), line) != log.end();
-}
-
 void expectAt(const json& position, float x, float y) {
   EXPECT_NEAR(position.at(0).get<double>(), x, 1e-4) << position;
   EXPECT_NEAR(position.at(1).get<double>(), y, 1e-4) << position;
 }
 
-// A temporary asset folder with the game's art and the sample scene (and no
-// scene of the game), a temporary data folder and home, and the offscreen
-// video and dummy audio drivers.
+// A temporary asset folder that links the game's art and each of its scene
+// files (so that a test can replace one scene without touching the others), a
+// temporary data folder and home, no network, and the offscreen video and
+// dummy audio drivers.
 class GameBinary : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,9 +60,11 @@ class GameBinary : public ::testing::Test {
     root_ = pattern;
     fs::create_directories(assets() / "scenes");
     fs::create_directories(root_ / "home");
-    fs::create_symlink(fs::path(TIDYHOUSE_SOURCE_DIR) / "art", assets() / "art");
-    fs::copy_file(fs::path(TIDYHOUSE_SOURCE_DIR) / "scenes" / "sample.json",
-                  assets() / "scenes" / "sample.json");
+    const fs::path source(TIDYHOUSE_SOURCE_DIR);
+    fs::create_symlink(source / "art", assets() / "art");
+    for (const auto& entry : fs::directory_iterator(source / "scenes")) {
+      fs::create_symlink(entry.path(), assets() / "scenes" / entry.path().filename());
+    }
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -81,16 +75,25 @@ class GameBinary : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
+  // Replaces the link to one of the game's scene files by a file of the test's
+  // own (the link goes first, so the game's file is never written through it),
+  // or only removes it when `text` is nullopt.
+  void replaceScene(const std::string& name, const std::optional<std::string>& text) const {
+    fs::remove(assets() / "scenes" / name);
+    if (text) {
+      writeFile(assets() / "scenes" / name, *text);
+    }
+  }
+
   ProcessSpec spec(const std::vector<std::string>& arguments) const {
     ProcessSpec spec;
-    spec.arguments = {TIDYHOUSE_BINARY};
+    spec.arguments = {TIDYHOUSE_BINARY, "--data-dir", (root_ / "data").string(), "--network",
+                      "offline"};
     spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
-    spec.environment = {{"SDL_VIDEODRIVER", "offscreen"},
-                        {"SDL_AUDIODRIVER", "dummy"},
-                        {"TIDYHOUSE_ASSET_DIR", assets().string()},
-                        {"TIDYHOUSE_DATA_DIR", (root_ / "data").string()},
-                        {"HOME", (root_ / "home").string()},
-                        {"XDG_DATA_HOME", std::nullopt}};
+    spec.environment = {
+        {"SDL_VIDEODRIVER", "offscreen"},           {"SDL_AUDIODRIVER", "dummy"},
+        {"TIDYHOUSE_ASSET_DIR", assets().string()}, {"TIDYHOUSE_DATA_DIR", std::nullopt},
+        {"HOME", (root_ / "home").string()},        {"XDG_DATA_HOME", std::nullopt}};
     spec.workDir = root_;
     return spec;
   }
@@ -102,8 +105,7 @@ class GameBinary : public ::testing::Test {
   // Runs a script file headless and returns its dumps; the run must succeed.
   std::vector<json> dumpsOf(const std::string& script, std::vector<std::string> arguments = {}) {
     writeFile(file("script.txt"), script);
-    arguments.insert(arguments.end(), {"--headless", "--network", "offline", "--script",
-                                       file("script.txt").string()});
+    arguments.insert(arguments.end(), {"--headless", "--script", file("script.txt").string()});
     auto result = run(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     std::vector<json> dumps;
@@ -152,24 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{{"--headless", "--frames", "2", "--size", "640x360"}, 640, 360}));
 
 TEST_F(GameBinary, ReplayingAScriptGivesByteIdenticalDumps) {
-  const std::string script =
-      "frames 3\n"
-      "dump\n"
-      "drag 5 -2.2 -3 -3 0.5\n"
-      "click /Canvas/Panel/Play Button\n"
-      "wait 0.3\n"
-      "dump\n"
-      "frames 20\n"
-      "dump\n";
+  const std::string script = std::string("frames 3\n") +
+                             "dump\n"
+                             "press " +
+                             kShampooHome +
+                             "\n"
+                             "move -1 -1\n"
+                             "move 0 0\n"
+                             "dump\n"
+                             "release\n"
+                             "drag -7.9 -3.35 -3 0 0.5\n"  // the lotion
+                             "click /HUD/Settings\n"
+                             "wait 0.3\n"
+                             "dump\n"
+                             "frames 20\n"
+                             "dump\n";
   writeFile(file("replay.txt"), script);
   std::vector<std::string> outputs;
   for (int run = 0; run < 2; ++run) {
-    auto result = this->run({"--headless", "--network", "offline", "--fixed-dt", "0.02", "--script",
+    auto result = this->run({"--headless", "--scene", "3", "--fixed-dt", "0.02", "--script",
                              file("replay.txt").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     outputs.push_back(result.out);
   }
-  EXPECT_EQ(linesOf(outputs[0]).size(), 3u);
+  EXPECT_EQ(linesOf(outputs[0]).size(), 4u);
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
@@ -201,22 +209,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: line 3: no object at /Room/Sofa", 1}));
 
 TEST_F(GameBinary, StandardInputAnswersEachLineAsItArrives) {
-  InteractiveProcess game(spec({"--headless", "--network", "offline", "--script", "-"}),
+  InteractiveProcess game(spec({"--headless", "--scene", "3", "--script", "-"}),
                           file("stderr.txt"));
   game.writeLine("frames 1");
   EXPECT_EQ(game.readLine(), "ok");
-  game.writeLine("# the mop should be at home");
+  game.writeLine("# the shampoo should be at home");
   EXPECT_EQ(game.readLine(), "ok");
   game.writeLine("dump");
   auto before = json::parse(game.readLine().value_or("null"));
-  expectAt(objectAt(before, "/Room/Mop").at("position"), 5, -2.2f);
-  game.writeLine("press 5 -2.2");
+  expectAt(objectAt(before, kShampoo).at("position"), -2.2f, -2.35f);
+  game.writeLine(std::string("press ") + kShampooHome);
   EXPECT_EQ(game.readLine(), "ok");
   game.writeLine("move 0 0");
   EXPECT_EQ(game.readLine(), "ok");
   game.writeLine("dump");
   auto held = json::parse(game.readLine().value_or("null"));
-  expectAt(objectAt(held, "/Room/Mop").at("position"), 0, 0);
+  expectAt(objectAt(held, kShampoo).at("position"), 0, 0);
   game.writeLine("quit");
   EXPECT_EQ(game.readLine(), "ok");
   EXPECT_EQ(game.readLine(), std::nullopt);
@@ -246,7 +254,7 @@ TEST_F(GameBinary, WithoutADisplayItSaysSoInOneLineNamingHeadless) {
 }
 
 TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
-  auto dumps = dumpsOf("frames 1\ndump\ndump\n");
+  auto dumps = dumpsOf("frames 1\ndump\ndump\n", {"--scene", "3"});
   ASSERT_EQ(dumps.size(), 2u);
   const json& dump = dumps[0];
   auto keysOf = [](const json& object) {
@@ -257,9 +265,13 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
     return keys;
   };
   EXPECT_EQ(keysOf(dump), (std::set<std::string>{"scene", "time", "log", "objects"}));
-  EXPECT_EQ(dump["scene"], -1) << "the sample scene has no build index";
+  EXPECT_EQ(dump["scene"], 3);
   EXPECT_NEAR(dump["time"].get<double>(), 1.0 / 60, 1e-9);
-  EXPECT_TRUE(logHas(dump, kSampleLogLine)) << dump["log"];
+  ASSERT_TRUE(dump["log"].is_array());
+  EXPECT_FALSE(dump["log"].empty()) << "the start-up logs";
+  for (const auto& line : dump["log"]) {
+    EXPECT_TRUE(line.is_string()) << line;
+  }
   EXPECT_EQ(dumps[1]["log"], json::array()) << "a line is dumped once";
 
   const std::set<std::string> objectKeys{
@@ -274,124 +286,139 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   auto indexOf = [&](const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) - paths.begin();
   };
-  EXPECT_LT(indexOf("/Room"), indexOf("/Room/Mop"));
-  EXPECT_LT(indexOf("/Canvas/Panel"), indexOf(kPlayButton));
+  EXPECT_LT(indexOf("/Room"), indexOf("/Room/Things"));
+  EXPECT_LT(indexOf("/Room/Things"), indexOf(kShampoo));
+  EXPECT_LT(indexOf("/HUD"), indexOf("/HUD/Home"));
 
-  const json& mop = objectAt(dump, "/Room/Mop");
-  EXPECT_EQ(mop["name"], "Mop");
-  EXPECT_EQ(mop["tag"], "Untagged");
-  EXPECT_EQ(keysOf(mop["sprite"]),
+  const json& shampoo = objectAt(dump, kShampoo);
+  EXPECT_EQ(shampoo["name"], "Shampoo");
+  EXPECT_EQ(shampoo["tag"], "Shampoo");
+  EXPECT_EQ(objectAt(dump, "/Room")["tag"], "Untagged");
+  EXPECT_EQ(keysOf(shampoo["sprite"]),
             (std::set<std::string>{"alpha", "color", "sortingOrder", "enabled"}));
-  EXPECT_EQ(mop["sprite"]["sortingOrder"], 10);
-  EXPECT_EQ(keysOf(mop["collider"]), (std::set<std::string>{"enabled", "bounds"}));
-  EXPECT_EQ(mop["collider"]["bounds"].size(), 4u);
-  EXPECT_TRUE(mop["button"].is_null());
-  EXPECT_EQ(mop["behaviours"][0]["type"], "SampleDrag");
-  EXPECT_EQ(mop["behaviours"][0]["enabled"], true);
-
-  const json& button = objectAt(dump, kPlayButton);
-  EXPECT_TRUE(button["sprite"].is_null());
-  EXPECT_EQ(
-      button["button"],
-      json({{"interactable", true},
-            {"onClick", json::array({{{"target", "/Effects"}, {"operation", "PlayBurst"}}})}}));
+  EXPECT_EQ(keysOf(shampoo["collider"]), (std::set<std::string>{"enabled", "bounds"}));
+  EXPECT_EQ(shampoo["collider"]["bounds"].size(), 4u);
+  EXPECT_TRUE(shampoo["button"].is_null());
+  ASSERT_EQ(shampoo["behaviours"].size(), 2u);
+  EXPECT_EQ(shampoo["behaviours"][0]["type"], "Drag");
+  EXPECT_EQ(shampoo["behaviours"][0]["enabled"], true);
   // A reference field is the path of its target.
-  EXPECT_EQ(fieldsOf(dump, "/Effects")["burst"], "/Effects/Burst");
+  EXPECT_EQ(shampoo["behaviours"][1]["fields"]["parent"], "/Room/Outlines/Shampoo Outline");
+
+  const json& home = objectAt(dump, "/HUD/Home");
+  EXPECT_TRUE(home["sprite"].is_null());
+  EXPECT_TRUE(home["collider"].is_null());
+  EXPECT_EQ(
+      home["button"],
+      json({{"interactable", true},
+            {"onClick", json::array({{{"target", "/Board"}, {"operation", "OnClickGome"}}})}}));
 }
 
-TEST_F(GameBinary, ADraggedObjectFollowsThePointerAndGoesHomeOnRelease) {
-  auto dumps = dumpsOf(
-      "press 5 -2.2\n"
-      "move 2 -1\n"
-      "move 0 0\n"
-      "dump\n"
-      "release\n"
-      "wait 1\n"
-      "dump\n"
-      "drag 4.6 -1.2 -2 1.5 0.5\n"  // grabbed off centre: the grab point stays under the pointer
-      "dump\n"
-      "wait 1\n"
-      "dump\n");
-  ASSERT_EQ(dumps.size(), 4u);
-  expectAt(objectAt(dumps[0], "/Room/Mop")["position"], 0, 0);
-  EXPECT_EQ(fieldsOf(dumps[0], "/Room/Mop")["held"], true);
-  expectAt(objectAt(dumps[1], "/Room/Mop")["position"], 5, -2.2f);
-  EXPECT_EQ(fieldsOf(dumps[1], "/Room/Mop")["held"], false);
-  expectAt(objectAt(dumps[2], "/Room/Mop")["position"], -1.6f, 0.5f);
-  EXPECT_EQ(fieldsOf(dumps[2], "/Room/Mop")["held"], false);
-  expectAt(objectAt(dumps[3], "/Room/Mop")["position"], 5, -2.2f);
-}
-
-TEST_F(GameBinary, TheSampleButtonPlaysTheBurst) {
-  auto dumps = dumpsOf("frames 1\nclick /Canvas/Panel/Play Button\ndump\n");
-  ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(fieldsOf(dumps[0], "/Effects")["bursts"], 1);
+TEST_F(GameBinary, ADraggedThingFollowsThePointerAndGoesHomeWhenLetGoAwayFromItsOutline) {
+  auto dumps = dumpsOf(std::string("frames 1\n") +
+                           "dump\n"
+                           "press " +
+                           kShampooHome +
+                           "\n"
+                           "move -1 -1\n"
+                           "move 0 0\n"
+                           "dump\n"
+                           "release\n"
+                           "dump\n"
+                           "press -2 -2\n"  // off centre: the grab point stays under the pointer
+                           "move 1 0.5\n"
+                           "dump\n"
+                           "release\n"
+                           "drag " +
+                           kShampooHome +
+                           " 3 0 0.5\n"
+                           "frames 2\n"
+                           "dump\n",
+                       {"--scene", "3"});
+  ASSERT_EQ(dumps.size(), 5u);
+  const json& atHome = objectAt(dumps[0], kShampoo);
+  expectAt(atHome["position"], -2.2f, -2.35f);
+  const json held = objectAt(dumps[1], kShampoo);
+  expectAt(held["position"], 0, 0);
+  EXPECT_GT(held["sprite"]["sortingOrder"], atHome["sprite"]["sortingOrder"])
+      << "a held thing is drawn above the room";
+  const json& released = objectAt(dumps[2], kShampoo);
+  expectAt(released["position"], -2.2f, -2.35f);
+  EXPECT_EQ(released["sprite"]["sortingOrder"], atHome["sprite"]["sortingOrder"]);
+  expectAt(objectAt(dumps[3], kShampoo)["position"], 0.8f, 0.15f);
+  const json& afterDrag = objectAt(dumps[4], kShampoo);
+  expectAt(afterDrag["position"], -2.2f, -2.35f);
+  EXPECT_EQ(afterDrag["behaviours"][0]["type"], "Drag") << "still loose, still draggable";
 }
 
 struct SceneStart {
   std::vector<std::string> arguments;
   int scene;
-  std::vector<std::string> paths;  // of the objects after the start
+  std::vector<std::string> present;  // objects there after the start
+  std::vector<std::string> absent;   // objects gone by then
 };
 
 class StartScene : public GameBinary, public ::testing::WithParamInterface<SceneStart> {};
 
-TEST_P(StartScene, LoadsTheSceneOfItsBuildIndex) {
-  writeFile(assets() / "scenes" / "main_menu.json", R"({"objects": [{"name": "Menu"}]})");
-  writeFile(assets() / "scenes" / "bathroom.json", R"({"objects": [{"name": "Bath"}]})");
+TEST_P(StartScene, LoadsTheSceneOfItsBuildIndexAfterTheMainMenu) {
   auto dumps = dumpsOf("dump\n", GetParam().arguments);
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_EQ(dumps[0]["scene"], GetParam().scene);
-  std::vector<std::string> paths;
-  for (const auto& object : dumps[0]["objects"]) {
-    paths.push_back(object["path"]);
+  for (const auto& path : GetParam().present) {
+    EXPECT_NO_THROW(objectAt(dumps[0], path)) << path;
   }
-  EXPECT_EQ(paths, GetParam().paths);
+  for (const auto& path : GetParam().absent) {
+    EXPECT_THROW(objectAt(dumps[0], path), std::runtime_error) << path;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(App, StartScene,
-                         ::testing::Values(SceneStart{{}, 0, {"/Menu"}},
-                                           SceneStart{{"--scene", "0"}, 0, {"/Menu"}},
-                                           // The main menu comes first and is replaced.
-                                           SceneStart{{"--scene", "3"}, 3, {"/Bath"}}));
-
-TEST_F(GameBinary, AStartSceneThatDoesNotExistYetIsStoodInForByTheSample) {
-  writeFile(assets() / "scenes" / "main_menu.json", R"({"objects": [{"name": "Menu"}]})");
-  auto dumps = dumpsOf("dump\n", {"--scene", "5"});
-  ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_TRUE(logHas(dumps[0],
-                     "scenes/kitchen.json does not exist yet: starting the sample scene "
-                     "scenes/sample.json"))
-      << dumps[0]["log"];
-  EXPECT_NO_THROW(objectAt(dumps[0], "/Room/Mop"));
-  EXPECT_THROW(objectAt(dumps[0], "/Menu"), std::runtime_error);
-}
+// The ad wrapper and the music come from the main menu and survive into every
+// scene: a room started directly has them only if the menu loaded first.
+INSTANTIATE_TEST_SUITE_P(
+    App, StartScene,
+    ::testing::Values(
+        SceneStart{{}, 0, {"/Logo", "/MobAdsNetwork", "/BgSoundController"}, {"/Room"}},
+        SceneStart{{"--scene", "0"}, 0, {"/Logo", "/MobAdsNetwork", "/BgSoundController"}, {}},
+        SceneStart{{"--scene", "3"},
+                   3,
+                   {"/MobAdsNetwork", "/BgSoundController", kShampoo},
+                   {"/Logo", "/Privacy Notice"}},
+        SceneStart{
+            {"--scene", "6"}, 6, {"/MobAdsNetwork", "/BgSoundController", "/Room"}, {"/Logo"}}));
 
 struct FailedStart {
-  std::string mainMenu;  // scenes/main_menu.json; empty: none, and no sample either
-  std::string error;     // the start of the one line on standard error
+  std::vector<std::string> arguments;
+  std::string scene;                // the scene file of the case
+  std::optional<std::string> text;  // what that file holds; nullopt: it is missing
 };
 
 class FailedStartTest : public GameBinary, public ::testing::WithParamInterface<FailedStart> {};
 
-TEST_P(FailedStartTest, SaysWhyInOneLine) {
-  if (GetParam().mainMenu.empty()) {
-    fs::remove(assets() / "scenes" / "sample.json");
-  } else {
-    writeFile(assets() / "scenes" / "main_menu.json", GetParam().mainMenu);
-  }
-  auto result = run({"--headless", "--frames", "1"});
+TEST_P(FailedStartTest, SaysWhichFileInOneErrorLine) {
+  replaceScene(GetParam().scene, GetParam().text);
+  auto arguments = GetParam().arguments;
+  arguments.insert(arguments.end(), {"--headless", "--frames", "1"});
+  auto result = run(arguments);
   EXPECT_EQ(result.exitCode, 1);
   auto lines = linesOf(result.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind(GetParam().error, 0), 0u) << result.err;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("error: ", 0) == 0; }),
+            1)
+      << result.err;
+  const std::string sceneFile = (assets() / "scenes" / GetParam().scene).string();
+  EXPECT_EQ(lines.back().rfind("error: " + sceneFile + ": ", 0), 0u) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     App, FailedStartTest,
-    ::testing::Values(FailedStart{"", "error: no scenes exist yet"},
-                      FailedStart{R"({"objects": [{"name": "Menu", "colour": 1}]})", "error: "},
-                      FailedStart{"{not json", "error: "}));
+    ::testing::Values(FailedStart{{}, "main_menu.json", std::nullopt},
+                      FailedStart{{"--scene", "3"}, "bathroom.json", std::nullopt},
+                      // The menu loads first even when the game starts in a room.
+                      FailedStart{{"--scene", "3"}, "main_menu.json", std::nullopt},
+                      FailedStart{
+                          {}, "main_menu.json", R"({"objects": [{"name": "Menu", "colour": 1}]})"},
+                      FailedStart{{"--scene", "5"}, "kitchen.json", "{not json"}));
 
 struct CommandLineRun {
   std::vector<std::string> arguments;
