@@ -146,6 +146,17 @@ class TestAd : public engine::Object {
                              });
   }
 
+  // Tells the ad's own events how its load ended.
+  template <class Events>
+  void reportLoad(Events& events, const std::optional<std::string>& failure) {
+    if (failure) {
+      fire(events.failedToLoad, *failure);
+      return;
+    }
+    loaded_ = true;
+    fire(events.loaded);
+  }
+
   // Posts an event of this ad; it is dropped if the ad is gone by then.
   template <class Self, class Event>
   void post(Self& self, Event event) {
@@ -335,14 +346,7 @@ class TestInterstitial : public InterstitialAd, public TestAd {
     retire();
   }
 
-  void finishLoad(const std::optional<std::string>& failure) {
-    if (failure) {
-      fire(events.failedToLoad, *failure);
-      return;
-    }
-    loaded_ = true;
-    fire(events.loaded);
-  }
+  void finishLoad(const std::optional<std::string>& failure) { reportLoad(events, failure); }
 
  private:
   bool destroyed_ = false;
@@ -398,14 +402,7 @@ class TestRewarded : public RewardedAd, public TestAd {
     }
   }
 
-  void finishLoad(const std::optional<std::string>& failure) {
-    if (failure) {
-      fire(events.failedToLoad, *failure);
-      return;
-    }
-    loaded_ = true;
-    fire(events.loaded);
-  }
+  void finishLoad(const std::optional<std::string>& failure) { reportLoad(events, failure); }
 
  private:
   static std::string countdownText(int secondsLeft) {
