@@ -55,18 +55,6 @@ constexpr std::array kKitchenTasks{
     BoardTask{"Broom", "Broom_childs", "broom_indicator", {5.23f, 0.44f}, TaskKind::Tool},
 };
 
-void enableCollider(engine::GameObject& object) {
-  if (auto* collider = object.getComponent<engine::BoxCollider2D>()) {
-    collider->setEnabled(true);
-  }
-}
-
-void enableDrag(engine::GameObject& object) {
-  if (auto* drag = object.getComponent<Drag>()) {
-    drag->setEnabled(true);
-  }
-}
-
 void startBlink(engine::GameObject& indicator) {
   if (auto* blink = indicator.getComponent<fadeinout>()) {
     blink->StartItween();
@@ -133,9 +121,9 @@ void RoomBoard::PickUpThings() {
       warnMissing("thing " + std::to_string(i) + " or its outline");
       return;
     }
-    enableDrag(*thing);
-    enableCollider(*thing);
-    enableCollider(*outline);
+    setDragEnabled(*thing, true);
+    engine::setColliderEnabled(*thing, true);
+    engine::setColliderEnabled(*outline, true);
     if (auto* sprite = thing->getComponent<engine::SpriteRenderer>()) {
       sprite->shiny = true;
     }
@@ -217,12 +205,12 @@ void RoomBoard::armTool(const BoardTaskRefs& refs) {
       warnMissing("target " + std::to_string(i) + " or its hint");
       return;
     }
-    enableCollider(*target);
+    engine::setColliderEnabled(*target, true);
     startBlink(*hint);
   }
   if (engine::GameObject* tool = refs.tool.get()) {
-    enableDrag(*tool);
-    enableCollider(*tool);
+    setDragEnabled(*tool, true);
+    engine::setColliderEnabled(*tool, true);
   }
 }
 
@@ -234,8 +222,8 @@ void RoomBoard::armItems(const BoardTaskRefs& refs) {
       warnMissing("item " + std::to_string(i) + " or its hint");
       return;
     }
-    enableDrag(*item);
-    enableCollider(*item);
+    setDragEnabled(*item, true);
+    engine::setColliderEnabled(*item, true);
     startBlink(*hint);
   }
 }

@@ -6,6 +6,7 @@
 #include "ads/mob_ads_network.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/hint_holders.hpp"
+#include "cleaning/scrub.hpp"
 #include "engine/animation.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
@@ -214,11 +215,9 @@ void DirtSpotBehaviour::update() {
     warnMissing("its SpriteRenderer");
     return;
   }
-  float alpha = sprite->color.a;
-  if (alpha > 0) {
-    // Rubbing washes any tint out along with the dirt.
+  if (sprite->color.a > 0) {
     auto dt = static_cast<float>(engine().time().deltaTime);
-    sprite->color = {1, 1, 1, alpha - traits_.fadePerSecond * dt};
+    scrub::addAlpha(*sprite, -traits_.fadePerSecond * dt);
   } else {
     taskCompelete = false;
   }
@@ -242,8 +241,6 @@ void DirtSpotBehaviour::onContactStay(engine::BoxCollider2D& other) {
   if (!rubbedBy(other)) {
     return;
   }
-  const engine::Vec3 rubberAt = other.gameObject().position();
-  const float moved = engine::distance(rubberAt, oldposition);
   auto* sprite = gameObject().getComponent<engine::SpriteRenderer>();
   if (!sprite) {
     warnMissing("its SpriteRenderer");
@@ -254,15 +251,13 @@ void DirtSpotBehaviour::onContactStay(engine::BoxCollider2D& other) {
     return;
   }
   auto* sound = feedback();
-  if (moved > kMoveThreshold) {
+  if (scrub::movedOn(oldposition, other.gameObject().position())) {
     if (sound) {
       sound->FrictionSound();
       if (traits_.raisesDust) {
         sound->DustSmoke(gameObject().position());
       }
     }
-    // Measured from the last moving step, so slow rubbing adds up to a move.
-    oldposition = rubberAt;
     taskCompelete = true;
   } else {
     taskCompelete = false;

@@ -82,9 +82,6 @@ struct DirtSpotTraits {
 // it; its first child is its hint.
 class DirtSpotBehaviour : public engine::Behaviour {
  public:
-  // A move of this length or less between two contact steps is a tool at rest.
-  static constexpr float kMoveThreshold = 0.1f;
-
   void fields(engine::FieldVisitor& v) override;
   void update() override;
   void onContactBegin(engine::BoxCollider2D& other) override;

@@ -50,17 +50,22 @@ void Drag::onPointerDown() {
   sprite->sortingOrder = kHeldSortingOrder;
   const engine::Vec2 finger = engine().input().pointerWorld();
   offset = gameObject().position() - engine::Vec3{finger.x, finger.y, 0};
+  held_ = true;
   ActionDownEvent.raise();
 }
 
 // Every step puts the object at z = 0, whatever its home depth.
 void Drag::onPointerDrag() {
+  if (!held_) {
+    return;
+  }
   const engine::Vec2 finger = engine().input().pointerWorld();
   gameObject().setPosition({finger.x + offset.x, finger.y + offset.y, 0});
   ActionMoveEvent.raise();
 }
 
 void Drag::onPointerUp() {
+  held_ = false;
   auto* sprite = gameObject().getComponent<engine::SpriteRenderer>();
   if (!sprite) {
     return;
@@ -71,3 +76,11 @@ void Drag::onPointerUp() {
 }
 
 TIDYHOUSE_BEHAVIOUR(Drag);
+
+bool setDragEnabled(engine::GameObject& object, bool enabled) {
+  auto* drag = object.getComponent<Drag>();
+  if (drag) {
+    drag->setEnabled(enabled);
+  }
+  return drag != nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include "engine/component.hpp"
 #include "engine/fields.hpp"
+#include "engine/game_object.hpp"
 #include "engine/math.hpp"
 
 // A hook that other code can hang parameterless callbacks on. A callback
@@ -59,4 +60,12 @@ class Drag final : public engine::Behaviour {
   void onPointerDown() override;
   void onPointerDrag() override;
   void onPointerUp() override;
+
+ private:
+  // A Drag added to an object already under the finger (the germ killer after
+  // a squish) waits for a fresh press before it follows.
+  bool held_ = false;
 };
+
+// Lets the finger take the object or not; false when it has no Drag.
+bool setDragEnabled(engine::GameObject& object, bool enabled);

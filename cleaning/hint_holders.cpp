@@ -36,6 +36,14 @@ void setActive(const Ref<GameObject>& entry, bool active) {
 
 }  // namespace
 
+void setSpraying(GameObject& spray, const Ref<GameObject>& particles, bool on) {
+  setActive(particles, on);
+  // The spray's sound starts when its source is enabled and stops when disabled.
+  if (auto* sound = spray.getComponent<engine::AudioSource>()) {
+    sound->setEnabled(on);
+  }
+}
+
 // ---------------------------------------------------------------- fadeinout
 
 void fadeinout::operations(engine::OperationTable<fadeinout>& ops) {
@@ -179,11 +187,7 @@ void SprayHolder<Derived>::spray(bool on) {
   if (this->indicator.empty()) {
     return;
   }
-  setActive(particles, on);
-  // The spray's sound starts when its source is enabled and stops when disabled.
-  if (auto* sound = this->gameObject().template getComponent<engine::AudioSource>()) {
-    sound->setEnabled(on);
-  }
+  setSpraying(this->gameObject(), particles, on);
 }
 
 // ---------------------------------------------------------------- garbage

@@ -52,6 +52,11 @@ class fadeinout final : public engine::Behaviour {
 void removeIndicator(std::vector<engine::Ref<engine::GameObject>>& list,
                      const engine::GameObject* entry);
 
+// A spray in use shows its water (`particles`, when the scene gives it) and
+// plays the sound of its own audio source; put down, both stop at once.
+void setSpraying(engine::GameObject& spray, const engine::Ref<engine::GameObject>& particles,
+                 bool on);
+
 enum class HolderKind {
   Tool,     // hides the task's hints while held
   Spray,    // a tool that also sprays water and sounds while held

@@ -92,6 +92,10 @@ class Behaviour : public Component {
   bool started() const { return started_; }
 
  protected:
+  // A broken scene stops the step that needs the missing piece; the warning
+  // names the behaviour, its object and the piece, so the scene can be fixed.
+  void warnMissing(std::string_view what) const;
+
   void onActivated() override { onEnable(); }
   void onDeactivated() override { onDisable(); }
 

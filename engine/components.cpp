@@ -1,8 +1,10 @@
 #include "engine/components.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "engine/game_object.hpp"
+#include "engine/log.hpp"
 
 namespace engine {
 
@@ -66,6 +68,35 @@ bool invokeCall(const OperationCall& call) {
     }
   }
   return false;
+}
+
+int sendMessage(GameObject& target, std::string_view operation, std::optional<int> argument) {
+  int received = 0;
+  for (auto* behaviour : target.getComponents<Behaviour>()) {
+    if (behaviour->hasOperation(operation) && behaviour->invoke(operation, argument)) {
+      ++received;
+    }
+  }
+  if (received == 0) {
+    Log::warning("SendMessage " + std::string(operation) + " has no receiver on " + target.path());
+  }
+  return received;
+}
+
+bool setColliderEnabled(GameObject& object, bool enabled) {
+  auto* collider = object.getComponent<BoxCollider2D>();
+  if (collider) {
+    collider->setEnabled(enabled);
+  }
+  return collider != nullptr;
+}
+
+bool setInteractable(GameObject& object, bool interactable) {
+  auto* button = object.getComponent<Button>();
+  if (button) {
+    button->interactable = interactable;
+  }
+  return button != nullptr;
 }
 
 void Button::click() {

@@ -95,6 +95,11 @@ struct OperationCall {
 // it, enabled or not. Returns false when none has it.
 bool invokeCall(const OperationCall& call);
 
+// Sends a message: every behaviour of `target` that has the operation runs it,
+// enabled or not. Returns how many ran it; a message nobody takes is logged.
+int sendMessage(GameObject& target, std::string_view operation,
+                std::optional<int> argument = std::nullopt);
+
 // A UI button: a press on it and a release over it click it.
 class Button : public Component {
  public:
@@ -116,6 +121,11 @@ class Button : public Component {
   std::vector<std::function<void()>> listeners_;
   bool pressed_ = false;
 };
+
+// Switches the object's first box collider on or off; false when it has none.
+bool setColliderEnabled(GameObject& object, bool enabled);
+// Makes the object's button pressable or not; false when it has none.
+bool setInteractable(GameObject& object, bool interactable);
 
 // A scrolling list. Only its enabled flag matters to the game.
 class ScrollView : public Component {

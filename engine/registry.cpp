@@ -1,5 +1,10 @@
 #include "engine/registry.hpp"
 
+#include <string>
+
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+
 namespace engine {
 
 BehaviourRegistry& BehaviourRegistry::instance() {
@@ -44,6 +49,11 @@ void BehaviourRegistry::resetForSceneLoad() const {
   for (const auto& reset : sceneResets_) {
     reset();
   }
+}
+
+void Behaviour::warnMissing(std::string_view what) const {
+  Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " + std::string(what) +
+               " is missing; the step stops here");
 }
 
 bool Behaviour::hasOperation(std::string_view operation) const {

@@ -9,7 +9,7 @@
 
 namespace {
 
-void warnMissing(std::string_view what) {
+void warnNothingPlayed(std::string_view what) {
   engine::Log::warning("SoundManager_Own: " + std::string(what) + " is missing; nothing played");
 }
 
@@ -123,7 +123,7 @@ void SoundManager_Own::operations(engine::OperationTable<SoundManager_Own>& ops)
 
 void SoundManager_Own::Click_s() {
   if (clickSound.empty()) {
-    warnMissing("clickSound");
+    warnNothingPlayed("clickSound");
     return;
   }
   const auto& clip = clickSound[static_cast<std::size_t>(
@@ -270,7 +270,7 @@ void SoundManager_Own::P_Hit_Boom() {
 
 void SoundManager_Own::P_Hit_Boom_S() {
   if (!hit_boom) {
-    warnMissing("hit_boom");
+    warnNothingPlayed("hit_boom");
     return;
   }
   placeAt(*hit_boom, pos);
@@ -349,7 +349,7 @@ void SoundManager_Own::P_V_FX_Thick_Star() {
 // Playing a clip replaces whatever the effect source plays and starts it from the beginning.
 void SoundManager_Own::play(const engine::ClipRef& clip, std::string_view what) {
   if (!clip) {
-    warnMissing(what);
+    warnNothingPlayed(what);
     return;
   }
   if (!hasController()) {
@@ -361,7 +361,7 @@ void SoundManager_Own::play(const engine::ClipRef& clip, std::string_view what) 
 
 void SoundManager_Own::playRandom(const std::vector<engine::ClipRef>& pool, std::string_view what) {
   if (pool.empty()) {
-    warnMissing(what);
+    warnNothingPlayed(what);
     return;
   }
   auto k = static_cast<std::size_t>(engine().randomIndex(static_cast<int>(pool.size())));
@@ -371,7 +371,7 @@ void SoundManager_Own::playRandom(const std::vector<engine::ClipRef>& pool, std:
 const engine::ClipRef* SoundManager_Own::clickClip(int index, std::string_view what) const {
   auto i = static_cast<std::size_t>(index);
   if (i >= clickSound.size() || !clickSound[i]) {
-    warnMissing(what);
+    warnNothingPlayed(what);
     return nullptr;
   }
   return &clickSound[i];
@@ -379,7 +379,7 @@ const engine::ClipRef* SoundManager_Own::clickClip(int index, std::string_view w
 
 bool SoundManager_Own::hasController() const {
   if (!Controller) {
-    warnMissing("the audio source on its object");
+    warnNothingPlayed("the audio source on its object");
     return false;
   }
   return true;
@@ -388,7 +388,7 @@ bool SoundManager_Own::hasController() const {
 void SoundManager_Own::playHere(const engine::Ref<engine::ParticleSystem>& system,
                                 std::string_view what) {
   if (!system) {
-    warnMissing(what);
+    warnNothingPlayed(what);
     return;
   }
   system->play();
@@ -397,7 +397,7 @@ void SoundManager_Own::playHere(const engine::Ref<engine::ParticleSystem>& syste
 void SoundManager_Own::placeAndPlay(const engine::Ref<engine::ParticleSystem>& system,
                                     engine::Vec3 position, std::string_view what) {
   if (!system) {
-    warnMissing(what);
+    warnNothingPlayed(what);
     return;
   }
   placeAt(*system, position);

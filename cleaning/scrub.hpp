@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/components.hpp"
+#include "engine/math.hpp"
+
+// The rule that every scrubbed target shares: a tool rubs only while it
+// moves. Between two contact steps a move of 0.1 units or less is a tool at
+// rest; a longer move counts, and the next move is measured from there, so
+// slow rubbing adds up to a move.
+namespace scrub {
+
+inline constexpr float kMoveThreshold = 0.1f;
+
+// True when the tool, now at `toolAt`, has moved on from `last`; `last` then
+// becomes `toolAt`.
+inline bool movedOn(engine::Vec3& last, engine::Vec3 toolAt) {
+  if (engine::distance(toolAt, last) <= kMoveThreshold) {
+    return false;
+  }
+  last = toolAt;
+  return true;
+}
+
+// Changes the sprite's alpha by `delta`; rubbing washes any tint out with the
+// dirt, so the colour becomes white with the new alpha.
+inline void addAlpha(engine::SpriteRenderer& sprite, float delta) {
+  sprite.color = {1, 1, 1, sprite.color.a + delta};
+}
+
+}  // namespace scrub

@@ -1,0 +1,459 @@
+#include "cleaning/toilet.hpp"
+
+#include "cleaning/drag.hpp"
+#include "cleaning/hint_holders.hpp"
+#include "cleaning/scrub.hpp"
+#include "engine/animation.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/tween.hpp"
+#include "feedback/motion_helpers.hpp"
+#include "feedback/sound_manager.hpp"
+
+namespace {
+
+// A scene may have no feedback manager (a bare test fixture); the toilet then
+// plays silently.
+SoundManager_Own* feedback() {
+  return SoundManager_Own::Instance.get();
+}
+
+ScaleBtnEffect* pulseOf(engine::GameObject* object) {
+  return object ? object->getComponent<ScaleBtnEffect>() : nullptr;
+}
+
+void stopPulse(engine::GameObject& object) {
+  if (auto* pulse = pulseOf(&object)) {
+    pulse->stopItween();
+  }
+}
+
+// A finished target breathes no more: a later press on its tool starts nothing.
+void dropPulse(engine::GameObject& object) {
+  if (auto* pulse = pulseOf(&object)) {
+    pulse->stopItween();
+    object.removeComponent(*pulse);
+  }
+}
+
+void setAnimating(engine::GameObject& object, bool on) {
+  if (auto* animator = object.getComponent<engine::Animator>()) {
+    animator->setEnabled(on);
+  }
+}
+
+constexpr std::string_view kGermKillerTag = "GermsKiller";
+constexpr std::string_view kDusterTag = "Duster";
+constexpr std::string_view kStickTag = "StainRemover";
+constexpr std::string_view kSprayTag = "Spray";
+
+float frameSeconds(const engine::Engine& engine) {
+  return static_cast<float>(engine.time().deltaTime);
+}
+
+}  // namespace
+
+void passToNextButton(engine::GameObject* done, engine::GameObject* next) {
+  if (done) {
+    engine::setInteractable(*done, false);
+  }
+  if (next) {
+    engine::setInteractable(*next, true);
+    if (auto* pulse = pulseOf(next)) {
+      pulse->startTween();
+    }
+  }
+}
+
+// --- Germs -------------------------------------------------------------------
+
+void KillGerms::fields(engine::FieldVisitor& v) {
+  v.field("parent", parent);
+  v.field("container", container);
+  v.field("btn", btn);
+  v.field("previousbtn", previousbtn);
+  v.state("counter", counter);
+}
+
+void KillGerms::operations(engine::OperationTable<KillGerms>& ops) {
+  ops.add("OnComlete", &KillGerms::OnComlete);
+}
+
+void KillGerms::onContactBegin(engine::BoxCollider2D& other) {
+  engine::Log::info("enter");
+  if (!other.gameObject().compareTag(kGermKillerTag)) {
+    return;
+  }
+  if (!parent) {
+    warnMissing("parent");
+    return;
+  }
+  auto* own = gameObject().getComponent<engine::BoxCollider2D>();
+  if (!own) {
+    return;  // already squished in this physics step
+  }
+  setAnimating(gameObject(), true);
+  gameObject().removeComponent(*own);
+  // The tool stops where it is while the germ squishes.
+  engine::setColliderEnabled(*parent, false);
+  if (auto* drag = parent->getComponent<Drag>()) {
+    parent->removeComponent(*drag);
+  }
+}
+
+void KillGerms::OnComlete() {
+  ++counter;
+  setAnimating(gameObject(), false);
+  if (!parent) {
+    warnMissing("parent");
+    return;
+  }
+  // The finger lifts the tool again with a fresh press.
+  parent->addComponent<Drag>();
+  engine::setColliderEnabled(*parent, true);
+  gameObject().setActive(false);
+  if (counter == kGerms) {
+    endStep();
+  }
+}
+
+void KillGerms::endStep() {
+  parent->setActive(false);
+  if (auto* drag = parent->getComponent<Drag>()) {
+    parent->removeComponent(*drag);
+  }
+  if (!container) {
+    warnMissing("container");
+    return;
+  }
+  // The germ is hidden now, so the step's end belongs to the tween alone.
+  engine::Ref<engine::GameObject> tool = parent;
+  engine::Ref<engine::GameObject> next = btn;
+  engine::Ref<engine::GameObject> done = previousbtn;
+  engine()
+      .tweens()
+      .moveLocalY(*container, kContainerY, kContainerSeconds)
+      .onComplete([tool, next, done] {
+        if (tool) {
+          engine::setColliderEnabled(*tool, false);
+        }
+        passToNextButton(done.get(), next.get());
+        counter = 0;
+      });
+}
+
+// --- Dust on the tank --------------------------------------------------------
+
+void RemoveToiletDust::fields(engine::FieldVisitor& v) {
+  v.field("parent", parent);
+  v.field("nextbtn", nextbtn);
+  v.field("prevbtn", prevbtn);
+  v.state("taskCompelete", taskCompelete);
+  v.state("oldposition", oldposition);
+}
+
+void RemoveToiletDust::update() {
+  if (!taskCompelete) {
+    return;
+  }
+  auto* sprite = gameObject().getComponent<engine::SpriteRenderer>();
+  if (!sprite) {
+    warnMissing("its SpriteRenderer");
+    return;
+  }
+  if (sprite->color.a > 0) {
+    scrub::addAlpha(*sprite, -frameSeconds(engine()));
+  } else {
+    taskCompelete = false;
+  }
+}
+
+void RemoveToiletDust::onContactBegin(engine::BoxCollider2D& other) {
+  if (!other.gameObject().compareTag(kDusterTag)) {
+    return;
+  }
+  stopPulse(gameObject());
+  if (auto* sound = feedback()) {
+    sound->FrictionSound();
+  }
+}
+
+void RemoveToiletDust::onContactStay(engine::BoxCollider2D& other) {
+  if (!other.gameObject().compareTag(kDusterTag)) {
+    return;
+  }
+  stopPulse(gameObject());
+  auto* sprite = gameObject().getComponent<engine::SpriteRenderer>();
+  if (!sprite) {
+    warnMissing("its SpriteRenderer");
+    return;
+  }
+  if (sprite->color.a <= 0) {
+    done();
+    return;
+  }
+  auto* sound = feedback();
+  if (scrub::movedOn(oldposition, other.gameObject().position())) {
+    if (sound) {
+      sound->FrictionSound();
+      sound->DustSmoke_toilet();
+    }
+    taskCompelete = true;
+  } else {
+    taskCompelete = false;
+    if (sound) {
+      sound->DustSmoke_End();
+    }
+  }
+}
+
+void RemoveToiletDust::onContactEnd(engine::BoxCollider2D& other) {
+  if (!other.gameObject().compareTag(kDusterTag)) {
+    return;
+  }
+  taskCompelete = false;
+  if (auto* sound = feedback()) {
+    sound->DustSmoke_End();
+  }
+}
+
+// The dust's collider stays on; with the duster hidden nothing touches it.
+void RemoveToiletDust::done() {
+  if (auto* sound = feedback()) {
+    sound->Stop_frictionSound();
+    sound->DustSmoke_End();
+  }
+  dropPulse(gameObject());
+  taskCompelete = false;
+  if (!parent) {
+    warnMissing("parent");
+    return;
+  }
+  parent->setActive(false);
+  passToNextButton(prevbtn.get(), nextbtn.get());
+}
+
+// --- The bowl ----------------------------------------------------------------
+
+void ToiletDustRemove::fields(engine::FieldVisitor& v) {
+  v.field("parent", parent);
+  v.field("parent1", parent1);
+  v.field("bubbles", bubbles);
+  v.field("HarpicLayer", HarpicLayer);
+  v.field("ToiletDirt", ToiletDirt);
+  v.field("Pop_Up", Pop_Up);
+  v.field("Pop_Up_Grid", Pop_Up_Grid);
+  v.field("Next", Next);
+  v.field("nextbtn", nextbtn);
+  v.field("prevbtn", prevbtn);
+  v.state("taskCompelete", taskCompelete);
+  v.state("taskCompelete1", taskCompelete1);
+  v.state("oldposition", oldposition);
+}
+
+// Scrubbing builds the foam up, rinsing washes it away with the cleaner and
+// the dirt, each over about a second of moving contact.
+void ToiletDustRemove::update() {
+  if (!bubbles) {
+    return;
+  }
+  const float dt = frameSeconds(engine());
+  if (taskCompelete) {
+    if (bubbles->color.a < 1) {
+      addFoam(dt);
+    } else {
+      taskCompelete = false;
+    }
+  }
+  if (taskCompelete1) {
+    if (bubbles->color.a > 0) {
+      addFoam(-dt);
+      for (auto* layer : {HarpicLayer.get(), ToiletDirt.get()}) {
+        if (layer) {
+          scrub::addAlpha(*layer, -dt);
+        }
+      }
+    } else {
+      taskCompelete1 = false;
+    }
+  }
+}
+
+void ToiletDustRemove::onContactBegin(engine::BoxCollider2D& other) {
+  // The rinse spray sounds by itself while it is held.
+  if (other.gameObject().compareTag(kStickTag)) {
+    if (auto* sound = feedback()) {
+      sound->FrictionSound();
+    }
+  }
+}
+
+void ToiletDustRemove::onContactStay(engine::BoxCollider2D& other) {
+  if (other.gameObject().compareTag(kStickTag)) {
+    scrub(other);
+  } else if (other.gameObject().compareTag(kSprayTag)) {
+    rinse(other);
+  }
+}
+
+void ToiletDustRemove::onContactEnd(engine::BoxCollider2D& other) {
+  if (other.gameObject().compareTag(kStickTag)) {
+    taskCompelete = false;
+  } else if (other.gameObject().compareTag(kSprayTag)) {
+    taskCompelete1 = false;
+  }
+}
+
+// The scrub is done at the first contact step that finds the foam full, even
+// with the stick at rest.
+void ToiletDustRemove::scrub(const engine::BoxCollider2D& stick) {
+  stopPulse(gameObject());
+  if (!bubbles) {
+    warnMissing("bubbles");
+    return;
+  }
+  if (bubbles->color.a >= 1) {
+    if (auto* sound = feedback()) {
+      sound->Stop_frictionSound();
+    }
+    dropPulse(gameObject());
+    taskCompelete = false;
+    if (!parent) {
+      warnMissing("parent");
+      return;
+    }
+    parent->setActive(false);
+    passToNextButton(prevbtn.get(), nextbtn.get());
+    return;
+  }
+  if (scrub::movedOn(oldposition, stick.gameObject().position())) {
+    if (auto* sound = feedback()) {
+      sound->FrictionSound();
+    }
+    taskCompelete = true;
+  } else {
+    taskCompelete = false;
+  }
+}
+
+// With the foam already gone the rinse fades nothing and cannot finish; the
+// board's order (scrub before rinse) keeps that from happening.
+void ToiletDustRemove::rinse(const engine::BoxCollider2D& spray) {
+  auto* own = gameObject().getComponent<engine::SpriteRenderer>();
+  if (!own) {
+    warnMissing("its SpriteRenderer");
+    return;
+  }
+  if (own->color.a > 0) {
+    taskCompelete1 = scrub::movedOn(oldposition, spray.gameObject().position());
+    return;
+  }
+  auto* collider = gameObject().getComponent<engine::BoxCollider2D>();
+  if (!collider) {
+    return;  // already rinsed in this physics step
+  }
+  gameObject().removeComponent(*collider);
+  taskCompelete1 = false;
+  if (!parent1) {
+    warnMissing("parent1");
+    return;
+  }
+  parent1->setActive(false);
+  closeLater();
+}
+
+void ToiletDustRemove::closeLater() {
+  engine::Ref<ToiletDustRemove> self(this);
+  engine().routines().start(*this).wait(kCloseDelay).then([self] {
+    if (!self) {
+      return;
+    }
+    if (auto* sound = feedback()) {
+      sound->EndParticles();
+    }
+    if (!self->Pop_Up || !self->Next || !self->Pop_Up_Grid) {
+      self->warnMissing("Pop_Up, Next or Pop_Up_Grid");
+      return;
+    }
+    self->Pop_Up->setActive(false);
+    self->Next->setActive(true);
+    self->Pop_Up_Grid->setActive(false);
+  });
+}
+
+void ToiletDustRemove::addFoam(float delta) {
+  scrub::addAlpha(*bubbles, delta);
+  if (auto* twin = secondFoam()) {
+    scrub::addAlpha(*twin, delta);
+  }
+}
+
+engine::SpriteRenderer* ToiletDustRemove::secondFoam() const {
+  engine::GameObject* twin = bubbles->gameObject().child(0);
+  return twin ? twin->getComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+// --- The cleaner bottle ------------------------------------------------------
+
+void Harpiccleaner::fields(engine::FieldVisitor& v) {
+  v.field("prevbtn", prevbtn);
+  v.field("nextbtn", nextbtn);
+  v.field("child", child);
+}
+
+void Harpiccleaner::operations(engine::OperationTable<Harpiccleaner>& ops) {
+  ops.add("Oncompelete", &Harpiccleaner::Oncompelete);
+}
+
+void Harpiccleaner::Oncompelete() {
+  setAnimating(gameObject(), false);
+  passToNextButton(prevbtn.get(), nextbtn.get());
+  if (!child) {
+    warnMissing("child");
+    return;
+  }
+  child->setActive(false);
+}
+
+// --- Tools -------------------------------------------------------------------
+
+void TargetPulseWhileHeld::fields(engine::FieldVisitor& v) {
+  v.field("child", child);
+}
+
+void TargetPulseWhileHeld::onPointerDown() {
+  if (auto* pulse = pulseOf(child.get())) {
+    pulse->startTween_dust();
+  }
+}
+
+void TargetPulseWhileHeld::onPointerUp() {
+  if (auto* pulse = pulseOf(child.get())) {
+    pulse->stopItween();
+  }
+}
+
+void SprayWhileHeld::fields(engine::FieldVisitor& v) {
+  v.field("particles", particles);
+}
+
+void SprayWhileHeld::onPointerDown() {
+  setSpraying(gameObject(), particles, true);
+}
+
+void SprayWhileHeld::onPointerUp() {
+  setSpraying(gameObject(), particles, false);
+}
+
+TIDYHOUSE_BEHAVIOUR(KillGerms);
+TIDYHOUSE_BEHAVIOUR(RemoveToiletDust);
+TIDYHOUSE_BEHAVIOUR(ToiletDustRemove);
+TIDYHOUSE_BEHAVIOUR(Harpiccleaner);
+TIDYHOUSE_BEHAVIOUR(ToiletDuster);
+TIDYHOUSE_BEHAVIOUR(Stainremove);
+TIDYHOUSE_BEHAVIOUR(germremover);
+TIDYHOUSE_BEHAVIOUR(SrayToClean);
+
+// The germs are counted afresh on every visit, like every task's count.
+[[maybe_unused]] static const bool tidyhouseGermReset =
+    engine::BehaviourRegistry::instance().addSceneReset(&KillGerms::resetCounter);
