@@ -65,6 +65,8 @@ struct Rect {
     return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
   }
   Vec2 center() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
+  float width() const { return maxX - minX; }
+  float height() const { return maxY - minY; }
   static Rect around(Vec2 center, Vec2 size) {
     return {center.x - size.x / 2, center.y - size.y / 2, center.x + size.x / 2,
             center.y + size.y / 2};

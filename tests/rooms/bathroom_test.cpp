@@ -8,16 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "boards/popup_boards.hpp"
 #include "boards/room_board.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/garbage_bin.hpp"
 #include "cleaning/hint_holders.hpp"
+#include "cleaning/mirror.hpp"
+#include "cleaning/toilet.hpp"
 #include "engine/animation.hpp"
 #include "room_fixture.hpp"
 
@@ -27,6 +31,9 @@ namespace {
 constexpr std::string_view kPanel = "/Board Canvas/grid";
 constexpr std::string_view kNext = "/HUD/Next";
 constexpr std::string_view kMirror = "/Room/Furniture/mirror";
+constexpr std::string_view kToilet = "/Room/Furniture/toilet";
+// What the room shows when its last close-up is done.
+constexpr std::string_view kEnd = "/HUD/Next/Next Glow";
 constexpr std::string_view kLoading = "/Loading";
 
 // The play area and the floor, in world units.
@@ -483,12 +490,159 @@ TEST_F(BathroomTest, PlacingThingsMixesWithTheBoardTasks) {
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
+// --- The close-ups ----------------------------------------------------------------
+
+constexpr std::string_view kMirrorCloseup = "/Mirror Closeup";
+constexpr std::string_view kToiletCloseup = "/Toilet Closeup";
+constexpr std::string_view kToiletBoard = "/Board Canvas/Toilet Board";
+
+class BathroomCloseupTest : public BathroomTest {
+ protected:
+  // The whole room, every thing put back, and the mirror's overlay gone.
+  void cleanTheRoom() {
+    placeAllThings();
+    for (const Task& task : kTasks) {
+      playTask(task);
+    }
+  }
+
+  // A finger's tap on an object of the room.
+  void tap(std::string_view path) {
+    press(grabPoint(at(path)));
+    release();
+  }
+
+  std::string toiletButton(std::string_view name) const {
+    return std::string(kToiletBoard) + "/" + std::string(name) + " Button";
+  }
+
+  void putBackMirrorThings() {
+    for (std::string_view thing : {"Toothbrush", "Toothpaste", "Comb"}) {
+      const std::string path = std::string(kMirrorCloseup) + "/" + std::string(thing);
+      drag(grabPoint(at(path)), at(path + " Slot").position().xy(), 0.4);
+    }
+  }
+
+  // Sprays germ after germ; a germ in the way is squished first, and the
+  // frozen spray is pressed again where it stopped.
+  void sprayEveryGerm() {
+    GameObject& spray = at(std::string(kToiletCloseup) + "/Tools/Germ Spray");
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      GameObject* germ = nullptr;
+      for (GameObject* g : at(std::string(kToiletCloseup) + "/Germs").children()) {
+        if (g->activeSelf() && g->getComponent<engine::BoxCollider2D>()) {
+          germ = g;
+          break;
+        }
+      }
+      if (!germ) {
+        return;
+      }
+      const Vec2 from = grabPoint(spray);
+      press(from);
+      glide(from, germ->position().xy(), 0.4);
+      release();
+      seconds(0.6);  // the squish
+    }
+  }
+};
+
+TEST_F(BathroomCloseupTest, PlaysFromTheFirstTaskThroughTheMirrorAndTheToiletToTheEnd) {
+  cleanTheRoom();
+  ASSERT_TRUE(collider(kMirror).enabled());
+
+  tap(kMirror);
+  EXPECT_TRUE(at(kMirrorCloseup).activeSelf());
+  EXPECT_FALSE(at(kMirror).getComponent<engine::BoxCollider2D>()) << "opened once";
+  putBackMirrorThings();
+  EXPECT_FALSE(collider(kToilet).enabled()) << "the toilet waits for the mirror to close";
+  seconds(MirrorVisible::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kMirrorCloseup).activeSelf());
+  ASSERT_TRUE(collider(kToilet).enabled());
+
+  tap(kToilet);
+  EXPECT_TRUE(at(kToiletCloseup).activeSelf());
+  EXPECT_TRUE(at(kToiletBoard).activeSelf());
+  seconds(PopupBoard::kFirstButtonDelay + 0.1);
+
+  click(toiletButton("Germ Spray"));
+  sprayEveryGerm();
+  seconds(0.3);
+  EXPECT_EQ(KillGerms::counter, 0) << "five germs, then the count starts over";
+
+  click(toiletButton("Duster"));
+  rub(at(std::string(kToiletCloseup) + "/Tools/Duster"),
+      at(std::string(kToiletCloseup) + "/Tank Dust"), 2.0);
+  EXPECT_FALSE(at(std::string(kToiletCloseup) + "/Tools/Duster").activeSelf());
+
+  click(toiletButton("Cleaner"));
+  seconds(3.5);
+  click(toiletButton("Brush"));
+  rub(at(std::string(kToiletCloseup) + "/Tools/Brush"),
+      at(std::string(kToiletCloseup) + "/Bowl Stain"), 1.8);
+  click(toiletButton("Rinse"));
+  rub(at(std::string(kToiletCloseup) + "/Tools/Rinse Spray"),
+      at(std::string(kToiletCloseup) + "/Bowl Stain"), 1.8);
+  EXPECT_FALSE(at(kEnd).activeSelf()) << "the close-up stays a moment";
+  seconds(ToiletDustRemove::kCloseDelay + 0.1);
+
+  EXPECT_FALSE(at(kToiletCloseup).activeSelf());
+  EXPECT_FALSE(at(kToiletBoard).activeSelf());
+  EXPECT_TRUE(at(kEnd).activeInHierarchy());
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// Each toilet step opens only the next: whatever the finger presses, the
+// board's later buttons stay shut until their step comes.
+TEST_F(BathroomCloseupTest, TheToiletBoardOpensItsButtonsOneAtATime) {
+  cleanTheRoom();
+  tap(kMirror);
+  putBackMirrorThings();
+  seconds(MirrorVisible::kCloseDelay + 0.1);
+  tap(kToilet);
+  const std::string_view names[] = {"Germ Spray", "Duster", "Cleaner", "Brush", "Rinse"};
+  for (std::string_view name : names) {
+    EXPECT_FALSE(button(toiletButton(name)).interactable) << name << " before 2 s";
+  }
+  seconds(PopupBoard::kFirstButtonDelay + 0.1);
+  for (std::string_view name : names) {
+    click(toiletButton(name));
+  }
+  EXPECT_TRUE(at(std::string(kToiletCloseup) + "/Tools/Germ Spray").activeSelf());
+  EXPECT_FALSE(at(std::string(kToiletCloseup) + "/Tools/Duster").activeSelf());
+  EXPECT_FALSE(at(std::string(kToiletCloseup) + "/Tools/Cleaner").activeSelf());
+  EXPECT_FALSE(at(std::string(kToiletCloseup) + "/Tools/Brush").activeSelf());
+}
+
+// A child's finger is not precise: everything pressed or dragged in the
+// close-ups is at least 1.6 units across.
+TEST_F(BathroomCloseupTest, EverythingAFingerTakesIsBig) {
+  for (std::string_view root : {kMirrorCloseup, kToiletCloseup}) {
+    at(root).setActive(true);
+  }
+  at(kToiletBoard).setActive(true);
+  frames(1);
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    const std::string path = object->path();
+    const bool inCloseup = path.starts_with(kMirrorCloseup) || path.starts_with(kToiletCloseup);
+    if (inCloseup && object->getComponent<Drag>()) {
+      const engine::Rect box = object->getComponent<engine::BoxCollider2D>()->bounds();
+      EXPECT_GE(std::min(box.width(), box.height()), 1.6f - kSlack) << path;
+    }
+    if (path.starts_with(kToiletBoard) && object->getComponent<engine::Button>()) {
+      const engine::Rect box = object->getComponent<engine::Button>()->bounds();
+      EXPECT_GE(std::min(box.width(), box.height()), 1.6f - kSlack) << path;
+    }
+  }
+}
+
 // --- The real game, played by its script ---------------------------------------
 
-// The script kept beside these tests plays the whole room in the real binary;
-// its last dump shows the room clean and the mirror waiting. A small window
-// keeps the drawing of its four thousand frames cheap.
-TEST(BathroomScript, PlaysEveryTaskInTheRealGame) {
+// The script kept beside these tests plays the whole room in the real binary:
+// its first dump shows the room clean and the mirror waiting, its last one the
+// two close-ups done and what the room shows at its end. A small window keeps
+// the drawing of its six thousand frames cheap.
+TEST(BathroomScript, PlaysEveryTaskAndBothCloseUpsInTheRealGame) {
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("tidyhouse-bathroom-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dataDir);
@@ -506,7 +660,13 @@ TEST(BathroomScript, PlaysEveryTaskInTheRealGame) {
     EXPECT_EQ(::pclose(pipe), 0) << command;
   }
   std::filesystem::remove_all(dataDir);
-  const auto dump = nlohmann::json::parse(out);
+  std::istringstream lines(out);
+  std::vector<nlohmann::json> dumps;
+  for (std::string line; std::getline(lines, line);) {
+    dumps.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(dumps.size(), 2u);
+  const auto& dump = dumps.front();
 
   std::map<std::string, nlohmann::json> byPath;
   std::map<std::string, engine::Vec2> outlineAt;  // by tag
@@ -539,6 +699,30 @@ TEST(BathroomScript, PlaysEveryTaskInTheRealGame) {
   EXPECT_EQ(inside["/Tools/Tub"], 4);
   EXPECT_TRUE(byPath.at(std::string(kMirror)).at("collider").at("enabled").get<bool>());
   EXPECT_FALSE(byPath.at(std::string(kPanel)).at("activeInHierarchy").get<bool>());
+
+  std::map<std::string, nlohmann::json> after;
+  for (const auto& object : dumps.back().at("objects")) {
+    after[object.at("path")] = object;
+  }
+  const auto shown = [&](std::string_view path) {
+    return after.at(std::string(path)).at("activeInHierarchy").get<bool>();
+  };
+  EXPECT_FALSE(shown("/Mirror Closeup"));
+  EXPECT_FALSE(shown("/Toilet Closeup"));
+  EXPECT_FALSE(shown("/Board Canvas/Toilet Board"));
+  EXPECT_TRUE(shown(kEnd));
+  EXPECT_TRUE(after.at(std::string(kMirror)).at("collider").is_null()) << "spent for good";
+  EXPECT_FALSE(after.at(std::string(kToilet)).at("collider").at("enabled").get<bool>());
+  for (const auto& slot : {"Toothbrush", "Toothpaste", "Comb"}) {
+    EXPECT_TRUE(after.at("/Mirror Closeup/" + std::string(slot) + " Slot").at("active").get<bool>())
+        << slot;
+  }
+  for (int germ = 1; germ <= 5; ++germ) {
+    EXPECT_FALSE(after.at("/Toilet Closeup/Germs/Germ " + std::to_string(germ)).at("active"));
+  }
+  for (const auto& dirt : {"/Toilet Closeup/Tank Dust", "/Toilet Closeup/Bowl Stain"}) {
+    EXPECT_LE(after.at(dirt).at("sprite").at("alpha").get<float>(), 0) << dirt;
+  }
 }
 
 }  // namespace
