@@ -264,7 +264,9 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
     }
     return keys;
   };
-  EXPECT_EQ(keysOf(dump), (std::set<std::string>{"scene", "time", "log", "objects"}));
+  EXPECT_EQ(keysOf(dump),
+            (std::set<std::string>{"scene", "time", "log", "listenerVolume", "objects"}));
+  EXPECT_EQ(dump["listenerVolume"], 1.0);
   EXPECT_EQ(dump["scene"], 3);
   EXPECT_NEAR(dump["time"].get<double>(), 1.0 / 60, 1e-9);
   ASSERT_TRUE(dump["log"].is_array());
@@ -275,8 +277,8 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   EXPECT_EQ(dumps[1]["log"], json::array()) << "a line is dumped once";
 
   const std::set<std::string> objectKeys{
-      "path",  "name",   "tag",      "active", "activeInHierarchy", "position", "localPosition",
-      "scale", "sprite", "collider", "button", "behaviours"};
+      "path",  "name",   "tag",      "active", "activeInHierarchy", "position",  "localPosition",
+      "scale", "sprite", "collider", "button", "audioSources",      "behaviours"};
   std::vector<std::string> paths;
   for (const auto& object : dump["objects"]) {
     EXPECT_EQ(keysOf(object), objectKeys) << object["path"];
@@ -312,6 +314,14 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
       home["button"],
       json({{"interactable", true},
             {"onClick", json::array({{{"target", "/Board"}, {"operation", "OnClickGome"}}})}}));
+  EXPECT_EQ(home["audioSources"], json::array());
+
+  // The music came along from the main menu and plays on.
+  const json& music = objectAt(dump, "/BgSoundController")["audioSources"];
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_EQ(keysOf(music[0]), (std::set<std::string>{"clip", "loop", "playing", "volume"}));
+  EXPECT_EQ(music[0]["clip"], "music");
+  EXPECT_EQ(music[0]["playing"], true);
 }
 
 TEST_F(GameBinary, ADraggedThingFollowsThePointerAndGoesHomeWhenLetGoAwayFromItsOutline) {
