@@ -253,6 +253,35 @@ TEST_F(GameBinary, WithoutADisplayItSaysSoInOneLineNamingHeadless) {
   EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
+// The program copied into a prefix of its own, far from the build tree, as `cmake --install`
+// or a package puts it: it finds the data beside its bin folder, and without it says where it
+// looked instead of starting with something else.
+TEST_F(GameBinary, AnInstalledProgramFindsItsDataBesideItsBinFolder) {
+  const fs::path prefix = file("a/b/prefix");
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(TIDYHOUSE_BINARY, prefix / "bin" / "tidyhouse");
+  auto installed = spec({"--headless", "--script", file("script.txt").string()});
+  installed.arguments[0] = (prefix / "bin" / "tidyhouse").string();
+  installed.environment["TIDYHOUSE_ASSET_DIR"] = std::nullopt;
+  writeFile(file("script.txt"), "frames 1\ndump\n");
+
+  auto missing = runProcess(installed, "", file(""));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("cannot find the game's data (scenes/ and art/) in " +
+                             (prefix / "share" / "tidyhouse").string()),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(missing.out, "");
+
+  fs::create_directories(prefix / "share");
+  fs::create_symlink(assets(), prefix / "share" / "tidyhouse");
+  auto found = runProcess(installed, "", file(""));
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  auto dump = json::parse(found.out);
+  EXPECT_EQ(dump["scene"], 0);
+  EXPECT_NO_THROW(objectAt(dump, "/Logo"));
+}
+
 TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   auto dumps = dumpsOf("frames 1\ndump\ndump\n", {"--scene", "3"});
   ASSERT_EQ(dumps.size(), 2u);
