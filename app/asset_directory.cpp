@@ -44,11 +44,13 @@ std::optional<fs::path> findAssetDirectory(const AssetSearch& search, std::strin
       program = program.parent_path();  // "/usr/bin/" names the folder "/usr/bin"
     }
     tried.push_back(program.parent_path() / "share" / "tidyhouse");
-    for (fs::path folder = program;; folder = folder.parent_path()) {
-      tried.push_back(folder);
-      if (tried.size() == 2 + kSourceTreeLevels || folder == folder.root_path()) {
+    fs::path above = program;
+    for (int level = 0; level <= kSourceTreeLevels; ++level) {
+      tried.push_back(above);
+      if (above == above.root_path()) {
         break;
       }
+      above = above.parent_path();
     }
     for (const auto& folder : tried) {
       if (holdsData(folder)) {
