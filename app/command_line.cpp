@@ -215,6 +215,14 @@ Options:
   --ads fill|nofill|fail   how the test ads answer requests
   --feed URL               read the promo feed from URL (http or https)
 
+Environment:
+  TIDYHOUSE_ASSET_DIR      read the scenes and art from this folder; otherwise they
+                           come from share/tidyhouse beside the program's bin folder,
+                           else from the source tree the program was built in
+  TIDYHOUSE_DATA_DIR       keep settings in this folder (see --data-dir)
+  TIDYHOUSE_STATE_DIR      keep the analytics log in this folder (default:
+                           $XDG_STATE_HOME/tidyhouse, else ~/.local/state/tidyhouse)
+
 Exit status: 0 done, 1 the game failed (message on standard error), 2 bad command line.
 )";
 }

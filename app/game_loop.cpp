@@ -11,9 +11,11 @@
 #include "ads/cross_promotion.hpp"
 #include "ads/downloaded_images.hpp"
 #include "ads/test_ads_sdk.hpp"
+#include "app/asset_directory.hpp"
 #include "app/scene_table.hpp"
 #include "engine/settings.hpp"
 #include "platform/icon_decoder.hpp"
+#include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
 
 namespace app {
@@ -23,12 +25,14 @@ namespace {
 // A longer frame (a stall, a dragged window) counts as this long, so the game never leaps.
 constexpr double kLongestFrame = 0.1;
 
-// The game's data: built in where the build found it, unless the environment says otherwise.
-std::filesystem::path assetDirectory() {
+// The game's data, in the order app/asset_directory.hpp gives.
+std::optional<std::filesystem::path> assetDirectory(std::string& error) {
+  AssetSearch search;
   if (const char* dir = std::getenv("TIDYHOUSE_ASSET_DIR"); dir && *dir) {
-    return dir;
+    search.environment = dir;
   }
-  return TIDYHOUSE_ASSET_DIR;
+  search.programDirectory = platform::programDirectory();
+  return findAssetDirectory(search, error);
 }
 
 ads::TestAdsSettings testAdsSettings(std::optional<AdFill> fill) {
@@ -114,7 +118,13 @@ int runGame(const AppOptions& options) {
     log.emplace();
   }
 
-  auto assetDir = assetDirectory();
+  std::string error;
+  auto foundAssets = assetDirectory(error);
+  if (!foundAssets) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  const std::filesystem::path assetDir = *foundAssets;
   platform::RuntimeOptions runtimeOptions;
   runtimeOptions.headless = options.headless;
   runtimeOptions.fullscreen = options.fullscreen;
@@ -122,7 +132,6 @@ int runGame(const AppOptions& options) {
   runtimeOptions.height = options.height;
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
-  std::string error;
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
     std::cerr << "error: " << error << '\n';

@@ -1,5 +1,6 @@
 #include "engine/dump.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
@@ -93,6 +94,18 @@ json dumpButton(const GameObject& o) {
   return {{"interactable", b->interactable}, {"onClick", calls}};
 }
 
+// Every AudioSource of the object, so that a script can hear what plays.
+json dumpAudioSources(const GameObject& o) {
+  json list = json::array();
+  for (const auto* a : o.getComponents<AudioSource>()) {
+    list.push_back({{"clip", a->clip ? json(a->clip->name) : json()},
+                    {"loop", a->loop},
+                    {"playing", a->isPlaying()},
+                    {"volume", a->volume}});
+  }
+  return list;
+}
+
 json dumpBehaviours(const GameObject& o) {
   json list = json::array();
   for (auto* b : o.getComponents<Behaviour>()) {
@@ -120,11 +133,13 @@ json dumpState(const Engine& engine, const std::vector<std::string>& log) {
                        {"sprite", dumpSprite(*o)},
                        {"collider", dumpCollider(*o)},
                        {"button", dumpButton(*o)},
+                       {"audioSources", dumpAudioSources(*o)},
                        {"behaviours", dumpBehaviours(*o)}});
   }
   return {{"scene", engine.sceneIndex()},
           {"time", engine.time().time},
           {"log", log},
+          {"listenerVolume", engine.listenerVolume()},
           {"objects", objects}};
 }
 

@@ -146,6 +146,18 @@ dump
     EXPECT_EQ(countOf(dump, "/BgSoundController"), 1) << dump.at("scene");
     EXPECT_EQ(countOf(dump, "/MobAdsNetwork"), 1) << dump.at("scene");
   }
+  // The music plays all along; the sound switch silences it through the listener volume
+  // rather than stopping it, from the dump taken just after the switch on.
+  constexpr std::size_t kFirstMuted = 4;
+  for (std::size_t i = 0; i < dumps.size(); ++i) {
+    const json& sources = objectAt(dumps[i], "/BgSoundController")->at("audioSources");
+    ASSERT_EQ(sources.size(), 1u) << "dump " << i;
+    EXPECT_EQ(sources[0].at("clip"), "music") << "dump " << i;
+    EXPECT_EQ(sources[0].at("loop"), true) << "dump " << i;
+    EXPECT_EQ(sources[0].at("playing"), true) << "dump " << i;
+    EXPECT_NEAR(sources[0].at("volume").get<double>(), 0.6, 1e-6) << "dump " << i;
+    EXPECT_EQ(dumps[i].at("listenerVolume"), i < kFirstMuted ? 1.0 : 0.0) << "dump " << i;
+  }
 
   const json settings = storedSettings();
   EXPECT_EQ(settings.at("PolicyOff"), 100);

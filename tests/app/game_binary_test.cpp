@@ -253,6 +253,35 @@ TEST_F(GameBinary, WithoutADisplayItSaysSoInOneLineNamingHeadless) {
   EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
 
+// The program copied into a prefix of its own, far from the build tree, as `cmake --install`
+// or a package puts it: it finds the data beside its bin folder, and without it says where it
+// looked instead of starting with something else.
+TEST_F(GameBinary, AnInstalledProgramFindsItsDataBesideItsBinFolder) {
+  const fs::path prefix = file("a/b/prefix");
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(TIDYHOUSE_BINARY, prefix / "bin" / "tidyhouse");
+  auto installed = spec({"--headless", "--script", file("script.txt").string()});
+  installed.arguments[0] = (prefix / "bin" / "tidyhouse").string();
+  installed.environment["TIDYHOUSE_ASSET_DIR"] = std::nullopt;
+  writeFile(file("script.txt"), "frames 1\ndump\n");
+
+  auto missing = runProcess(installed, "", file(""));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("cannot find the game's data (scenes/ and art/) in " +
+                             (prefix / "share" / "tidyhouse").string()),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(missing.out, "");
+
+  fs::create_directories(prefix / "share");
+  fs::create_symlink(assets(), prefix / "share" / "tidyhouse");
+  auto found = runProcess(installed, "", file(""));
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  auto dump = json::parse(found.out);
+  EXPECT_EQ(dump["scene"], 0);
+  EXPECT_NO_THROW(objectAt(dump, "/Logo"));
+}
+
 TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   auto dumps = dumpsOf("frames 1\ndump\ndump\n", {"--scene", "3"});
   ASSERT_EQ(dumps.size(), 2u);
@@ -264,7 +293,9 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
     }
     return keys;
   };
-  EXPECT_EQ(keysOf(dump), (std::set<std::string>{"scene", "time", "log", "objects"}));
+  EXPECT_EQ(keysOf(dump),
+            (std::set<std::string>{"scene", "time", "log", "listenerVolume", "objects"}));
+  EXPECT_EQ(dump["listenerVolume"], 1.0);
   EXPECT_EQ(dump["scene"], 3);
   EXPECT_NEAR(dump["time"].get<double>(), 1.0 / 60, 1e-9);
   ASSERT_TRUE(dump["log"].is_array());
@@ -275,8 +306,8 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   EXPECT_EQ(dumps[1]["log"], json::array()) << "a line is dumped once";
 
   const std::set<std::string> objectKeys{
-      "path",  "name",   "tag",      "active", "activeInHierarchy", "position", "localPosition",
-      "scale", "sprite", "collider", "button", "behaviours"};
+      "path",  "name",   "tag",      "active", "activeInHierarchy", "position",  "localPosition",
+      "scale", "sprite", "collider", "button", "audioSources",      "behaviours"};
   std::vector<std::string> paths;
   for (const auto& object : dump["objects"]) {
     EXPECT_EQ(keysOf(object), objectKeys) << object["path"];
@@ -312,6 +343,14 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
       home["button"],
       json({{"interactable", true},
             {"onClick", json::array({{{"target", "/Board"}, {"operation", "OnClickGome"}}})}}));
+  EXPECT_EQ(home["audioSources"], json::array());
+
+  // The music came along from the main menu and plays on.
+  const json& music = objectAt(dump, "/BgSoundController")["audioSources"];
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_EQ(keysOf(music[0]), (std::set<std::string>{"clip", "loop", "playing", "volume"}));
+  EXPECT_EQ(music[0]["clip"], "music");
+  EXPECT_EQ(music[0]["playing"], true);
 }
 
 TEST_F(GameBinary, ADraggedThingFollowsThePointerAndGoesHomeWhenLetGoAwayFromItsOutline) {

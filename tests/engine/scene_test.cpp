@@ -145,6 +145,37 @@ TEST_F(SceneTest, BuildsObjectsFromTemplatesAndWiresReferences) {
             json({{"target", "/Board"}, {"operation", "Pick"}, {"argument", 2}}));
 }
 
+TEST_F(SceneTest, DumpsEverySoundSourceAndTheListenerVolume) {
+  engine::Engine engine;
+  engine.clips().add({"rub", 0.45});
+  engine::SceneBuilder(engine).loadJson(json::parse(R"({"objects": [
+    {"name": "Radio", "components": [
+      {"type": "AudioSource", "clip": "rub", "loop": true, "playOnAwake": true, "volume": 0.5},
+      {"type": "AudioSource"}]},
+    {"name": "Quiet"}
+  ]})"),
+                                        "sound.json");
+  engine.setListenerVolume(0.25f);
+
+  json dump = engine::dumpState(engine, {});
+  EXPECT_EQ(dump["listenerVolume"], 0.25);
+  auto sourcesOf = [&](const std::string& path) {
+    for (const auto& object : dump["objects"]) {
+      if (object["path"] == path) {
+        return object["audioSources"];
+      }
+    }
+    return json();
+  };
+  EXPECT_EQ(sourcesOf("/Radio"),
+            json::parse(R"([{"clip": "rub", "loop": true, "playing": true, "volume": 0.5},
+                            {"clip": null, "loop": false, "playing": false, "volume": 1.0}])"));
+  EXPECT_EQ(sourcesOf("/Quiet"), json::array());
+
+  engine.find("/Radio")->getComponent<engine::AudioSource>()->stop();
+  EXPECT_EQ(engine::dumpState(engine, {})["objects"][0]["audioSources"][0]["playing"], false);
+}
+
 struct BadScene {
   const char* what;
   const char* scene;
