@@ -215,12 +215,8 @@ void DirtSpotBehaviour::update() {
     warnMissing("its SpriteRenderer");
     return;
   }
-  if (sprite->color.a > 0) {
-    auto dt = static_cast<float>(engine().time().deltaTime);
-    scrub::addAlpha(*sprite, -traits_.fadePerSecond * dt);
-  } else {
-    taskCompelete = false;
-  }
+  auto dt = static_cast<float>(engine().time().deltaTime);
+  scrub::fadeStep(*sprite, taskCompelete, traits_.fadePerSecond * dt);
 }
 
 // --- Contacts --------------------------------------------------------------

@@ -27,4 +27,17 @@ inline void addAlpha(engine::SpriteRenderer& sprite, float delta) {
   sprite.color = {1, 1, 1, sprite.color.a + delta};
 }
 
+// One frame of a fade that runs while `rubbing` is set: the sprite loses
+// `delta` alpha, and once it is transparent the rubbing is over.
+inline void fadeStep(engine::SpriteRenderer& sprite, bool& rubbing, float delta) {
+  if (!rubbing) {
+    return;
+  }
+  if (sprite.color.a > 0) {
+    addAlpha(sprite, -delta);
+  } else {
+    rubbing = false;
+  }
+}
+
 }  // namespace scrub

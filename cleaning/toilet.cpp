@@ -161,11 +161,7 @@ void RemoveToiletDust::update() {
     warnMissing("its SpriteRenderer");
     return;
   }
-  if (sprite->color.a > 0) {
-    scrub::addAlpha(*sprite, -frameSeconds(engine()));
-  } else {
-    taskCompelete = false;
-  }
+  scrub::fadeStep(*sprite, taskCompelete, frameSeconds(engine()));
 }
 
 void RemoveToiletDust::onContactBegin(engine::BoxCollider2D& other) {
