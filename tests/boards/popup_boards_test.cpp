@@ -382,18 +382,23 @@ void PrintTo(const EntranceCase& c, std::ostream* out) {
 
 class EntranceTest : public CloseupFixture, public ::testing::WithParamInterface<EntranceCase> {};
 
+// A looping entrance too: the end event stops it before it starts over.
 TEST_P(EntranceTest, ThePanelStaysInTheLastPoseOfItsEntrance) {
-  auto& panel = object("Panel");
-  GetParam().make(panel);
-  auto& animator = panel.addComponent<engine::Animator>();
-  animator.clip = endingIn(0.5f, GetParam().operation);
-  animator.clip.curves.push_back(
-      {engine::AnimationCurve::Property::LocalScale, {{0, {0, 0, 1}}, {0.5f, {1, 1, 1}}}});
-  seconds(0.3);
-  EXPECT_TRUE(animator.enabled());
-  seconds(1);
-  EXPECT_FALSE(animator.enabled());
-  EXPECT_EQ(panel.localScale(), Vec3(1, 1, 1));
+  for (bool loops : {false, true}) {
+    SCOPED_TRACE(loops ? "looping" : "played once");
+    auto& panel = object("Panel");
+    GetParam().make(panel);
+    auto& animator = panel.addComponent<engine::Animator>();
+    animator.clip = endingIn(0.5f, GetParam().operation);
+    animator.clip.loop = loops;
+    animator.clip.curves.push_back(
+        {engine::AnimationCurve::Property::LocalScale, {{0, {0, 0, 1}}, {0.5f, {1, 1, 1}}}});
+    seconds(0.3);
+    EXPECT_TRUE(animator.enabled());
+    seconds(1);
+    EXPECT_FALSE(animator.enabled());
+    EXPECT_EQ(panel.localScale(), Vec3(1, 1, 1));
+  }
 }
 
 std::string entranceName(const ::testing::TestParamInfo<EntranceCase>& info) {
