@@ -220,6 +220,22 @@ TEST_F(GermFixture, TheSprayFreezesWhileTheGermSquishesAndNeedsAFreshPressAfterI
   EXPECT_EQ(killerAt(), Vec2(0, -4));
 }
 
+// However soon the finger lifts after the squish, the spray stays put.
+TEST_F(GermFixture, LettingGoRightAfterTheSquishLeavesTheSprayWhereItIs) {
+  press(killerAt());
+  moveTo(germAt(1));
+  for (int i = 0; i < 100 && germs[1]->activeSelf(); ++i) {
+    step();
+  }
+  ASSERT_FALSE(germs[1]->activeSelf());
+  release(germAt(1));
+  EXPECT_EQ(killerAt(), germAt(1));
+  press(killerAt());
+  moveTo({0, -4});
+  release({0, -4});
+  EXPECT_EQ(killerAt(), germAt(1)) << "its home is now where the germ was";
+}
+
 TEST_F(GermFixture, APressOnTheFrozenSprayTakesNothing) {
   press(killerAt());
   moveTo(germAt(0));
