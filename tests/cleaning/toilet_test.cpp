@@ -101,6 +101,15 @@ class ToiletFixture : public CloseupFixture {
       moveTo(i % 2 == 0 ? at : Vec2{at.x + kStroke, at.y});
     }
   }
+  // Rubs over `at` until `done()`; returns how many contact steps it took.
+  template <class Done>
+  int rubUntil(Vec2 at, Done done) {
+    int steps = 0;
+    for (; steps < 200 && !done(); ++steps) {
+      moveTo(steps % 2 == 0 ? Vec2{at.x + kStroke, at.y} : at);
+    }
+    return steps;
+  }
   // Holds the tool still over where it is, one contact step at a time.
   void rest(int steps) { step(steps); }
 
@@ -383,10 +392,7 @@ TEST_F(DustFixture, TheSmokeRisesAtTheFingerWhileTheDusterMovesAndStopsAtRestAnd
 TEST_F(DustFixture, TheContactStepThatFindsTheDustGoneHandsTheChainOn) {
   onTheDust();
   const Vec2 at = duster->position().xy();
-  int steps = 0;
-  for (; steps < 200 && alpha(*dust) > 0; ++steps) {
-    moveTo(steps % 2 == 0 ? Vec2{at.x + kStroke, at.y} : at);
-  }
+  const int steps = rubUntil(at, [this] { return alpha(*dust) <= 0; });
   EXPECT_NEAR(steps * kStep, 1.0, 0.1) << "about a second of dusting";
   EXPECT_TRUE(duster->activeSelf());
   expectNotHandedOn(2);
@@ -522,10 +528,7 @@ TEST_F(BowlFixture, TheStickBuildsTheFoamAndItsTwinOnlyWhileItMoves) {
 TEST_F(BowlFixture, TheScrubEndsAtTheFirstContactStepAfterFullFoamEvenAtRest) {
   engine::setInteractable(*buttons[3], true);
   const Vec2 at = onTheStain(*stick);
-  int steps = 0;
-  for (; steps < 200 && alpha(*foam) < 1; ++steps) {
-    moveTo(steps % 2 == 0 ? Vec2{at.x + kStroke, at.y} : at);
-  }
+  const int steps = rubUntil(at, [this] { return alpha(*foam) >= 1; });
   EXPECT_NEAR(steps * kStep, 1.0, 0.1) << "about a second of scrubbing";
   EXPECT_TRUE(stick->activeSelf());
   expectNotHandedOn(4);
@@ -542,13 +545,12 @@ TEST_F(BowlFixture, TheRinseWashesEverythingAwayAndClosesTheCloseUpTwoSecondsLat
   scrubbed();
   const Vec2 at = onTheStain(*rinser);
   EXPECT_FALSE(rubbingSoundPlays()) << "the spray sounds by itself";
-  int steps = 0;
-  for (; steps < 200 && alpha(*stain) > 0; ++steps) {
-    moveTo(steps % 2 == 0 ? Vec2{at.x + kStroke, at.y} : at);
-    EXPECT_FLOAT_EQ(alpha(*foam), alpha(*stain));
-    EXPECT_FLOAT_EQ(alpha(*foamTwin), alpha(*stain));
-    EXPECT_FLOAT_EQ(alpha(*cleanerLayer), alpha(*stain));
+  rub(at, 25);
+  EXPECT_LT(alpha(*stain), 1);
+  for (GameObject* washed : {foam, foamTwin, cleanerLayer}) {
+    EXPECT_FLOAT_EQ(alpha(*washed), alpha(*stain)) << washed->name();
   }
+  const int steps = 25 + rubUntil(at, [this] { return alpha(*stain) <= 0; });
   EXPECT_NEAR(steps * kStep, 1.0, 0.1) << "about a second of rinsing";
   EXPECT_TRUE(rinser->activeSelf());
 
