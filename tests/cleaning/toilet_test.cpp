@@ -407,6 +407,19 @@ TEST_F(DustFixture, TheContactStepThatFindsTheDustGoneHandsTheChainOn) {
   release(at);
 }
 
+TEST_F(DustFixture, ToolsOfAnotherTagRubNothingAway) {
+  for (const char* tag : {"StainRemover", "Spray", "duster"}) {
+    SCOPED_TRACE(tag);
+    duster->setTag(tag);
+    onTheDust();
+    rub(duster->position().xy(), 30);
+    EXPECT_FLOAT_EQ(alpha(*dust), 1);
+    EXPECT_FALSE(rubbingSoundPlays());
+    EXPECT_FALSE(smoke->isPlaying());
+    release(kAway);
+  }
+}
+
 // --- Step 2: the cleaner --------------------------------------------------------
 
 TEST_F(ToiletFixture, TheCleanerHandsTheChainOnWhenItsPourEnds) {
@@ -584,6 +597,18 @@ TEST_F(BowlFixture, ARinseAfterTheFoamIsGoneWashesNothingAndNeverFinishes) {
   seconds(3);
   EXPECT_TRUE(closeup->activeSelf());
   EXPECT_FALSE(next->activeSelf());
+}
+
+TEST_F(BowlFixture, ToolsOfAnotherTagNeitherScrubNorRinse) {
+  for (const char* tag : {"Duster", "GermsKiller", "spray"}) {
+    SCOPED_TRACE(tag);
+    stick->setTag(tag);
+    rub(onTheStain(*stick), 30);
+    EXPECT_FLOAT_EQ(alpha(*foam), 0);
+    EXPECT_FLOAT_EQ(alpha(*stain), 1);
+    EXPECT_FALSE(rubbingSoundPlays());
+    release(kAway);
+  }
 }
 
 // --- The tools while held -------------------------------------------------------
