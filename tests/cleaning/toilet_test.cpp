@@ -32,6 +32,8 @@ constexpr float kSquishSeconds = 0.5f;
 constexpr float kStroke = 0.2f;  // well over the 0.1 that counts as a move
 constexpr Vec2 kToolAt{-6, -3};
 constexpr Vec2 kAway{-6, 3};  // touches nothing
+constexpr Vec2 kDustAt{2, 0};
+constexpr Vec2 kStainAt{2, -1};
 
 Vec2 buttonAt(int n) {
   return {-8.0f + 2.0f * static_cast<float>(n), 4};
@@ -114,35 +116,36 @@ class ToiletFixture : public CloseupFixture {
   void rest(int steps) { step(steps); }
 
   // The chain moved from button `done` to button `next`.
-  void expectHandedOn(int done, int next) {
+  void expectHandedOn(int done, int opened) {
     EXPECT_FALSE(interactable(*buttons[done]));
-    EXPECT_TRUE(interactable(*buttons[next]));
-    EXPECT_TRUE(breathing(*buttons[next]));
+    EXPECT_TRUE(interactable(*buttons[opened]));
+    EXPECT_TRUE(breathing(*buttons[opened]));
   }
-  void expectNotHandedOn(int next) {
-    EXPECT_FALSE(interactable(*buttons[next]));
-    EXPECT_FALSE(breathing(*buttons[next]));
+  void expectNotHandedOn(int waiting) {
+    EXPECT_FALSE(interactable(*buttons[waiting]));
+    EXPECT_FALSE(breathing(*buttons[waiting]));
   }
 
-  static float alpha(const GameObject& o) {
-    return o.getComponent<engine::SpriteRenderer>()->color.a;
-  }
-  static void setAlpha(GameObject& o, float a) {
-    o.getComponent<engine::SpriteRenderer>()->color = {1, 1, 1, a};
-  }
-};
-
-// --- Step 0: the germs -----------------------------------------------------------
-
-class GermFixture : public ToiletFixture {
- protected:
+  // The pieces of the steps, as each step's builder makes them.
   GameObject* killer = nullptr;
   GameObject* container = nullptr;
   std::vector<GameObject*> germs;
+  GameObject* duster = nullptr;
+  GameObject* dust = nullptr;
+  GameObject* bottle = nullptr;
+  GameObject* gel = nullptr;
+  GameObject* closeup = nullptr;
+  GameObject* board = nullptr;
+  GameObject* next = nullptr;
+  GameObject* stain = nullptr;
+  GameObject* foam = nullptr;
+  GameObject* foamTwin = nullptr;
+  GameObject* cleanerLayer = nullptr;
+  GameObject* stick = nullptr;
+  GameObject* rinser = nullptr;
 
-  void SetUp() override {
-    ToiletFixture::SetUp();
-    engine::setInteractable(*buttons[0], true);
+  // Step 0: five germs, each squished in half a second, and the germ killer.
+  void buildGerms() {
     killer = &spray<germremover>("Germ Spray", "GermsKiller");
     container = &object("Container", {0, -10, 0});
     for (int i = 0; i < KillGerms::kGerms; ++i) {
@@ -157,7 +160,62 @@ class GermFixture : public ToiletFixture {
       g.previousbtn = buttons[0];
       germs.push_back(&germ);
     }
-    step();
+  }
+  // Step 1: the dust on the tank and the duster.
+  void buildDust() {
+    dust = &pickable("Dust", {kDustAt.x, kDustAt.y, 0}, 2);
+    dust->getComponent<engine::BoxCollider2D>()->size = {3, 3};
+    dust->addComponent<ScaleBtnEffect>();
+    auto& behaviour = dust->addComponent<RemoveToiletDust>();
+    duster = &tool("Duster", "Duster");
+    duster->addComponent<ToiletDuster>().child = dust;
+    behaviour.parent = duster;
+    behaviour.nextbtn = buttons[2];
+    behaviour.prevbtn = buttons[1];
+  }
+  // Step 2: the cleaner bottle, hidden until the board shows it; it pours for 1 s.
+  void buildCleaner() {
+    bottle = &pickable("Harpic", {0, 0, 0}, 3);
+    bottle->addComponent<engine::Animator>().clip = endingIn(1.0f, "Oncompelete");
+    gel = &object("Gel", {}, bottle);
+    auto& cleaner = bottle->addComponent<Harpiccleaner>();
+    cleaner.prevbtn = buttons[2];
+    cleaner.nextbtn = buttons[3];
+    cleaner.child = gel;
+    bottle->setActive(false);
+  }
+  // Steps 3 and 4: the stain with its foam and cleaner layer, the scrub stick
+  // and the rinse spray, in the close-up that the rinse closes.
+  void buildBowl() {
+    closeup = &object("Toilet Closeup");
+    board = &object("Toilet Board");
+    next = &object("Next");
+    next->setActive(false);
+    stain = &pickable("Stain", {kStainAt.x, kStainAt.y, 0}, 2);
+    stain->setParent(closeup);
+    stain->getComponent<engine::BoxCollider2D>()->size = {3, 3};
+    stain->addComponent<ScaleBtnEffect>();
+    foam = &sprite("Foam", 0, closeup);
+    foamTwin = &sprite("Foam twin", 0.25f, foam);
+    cleanerLayer = &sprite("Cleaner layer", 1, closeup);
+    stick = &tool("Stick", "StainRemover");
+    stick->addComponent<Stainremove>().child = stain;
+    rinser = &spray<SrayToClean>("Rinse Spray", "Spray", {-3, -3});
+
+    auto& bowl = stain->addComponent<ToiletDustRemove>();
+    bowl.parent = stick;
+    bowl.parent1 = rinser;
+    bowl.bubbles = *foam->getComponent<engine::SpriteRenderer>();
+    bowl.HarpicLayer = *cleanerLayer->getComponent<engine::SpriteRenderer>();
+    bowl.ToiletDirt = *stain->getComponent<engine::SpriteRenderer>();
+    bowl.Pop_Up = closeup;
+    bowl.Pop_Up_Grid = board;
+    bowl.Next = next;
+    bowl.nextbtn = buttons[4];
+    bowl.prevbtn = buttons[3];
+    for (GameObject* o : {closeup, board, next}) {
+      o->addComponent<Witness>();
+    }
   }
 
   Vec2 killerAt() const { return killer->position().xy(); }
@@ -172,6 +230,53 @@ class GermFixture : public ToiletFixture {
     moveTo(germAt(i));
     seconds(kSquishSeconds + 0.04);
     release(germAt(i));
+  }
+  // Holds the duster over the dust, at a point of its own.
+  void onTheDust() {
+    press(kToolAt);
+    moveTo({kDustAt.x + 0.8f, kDustAt.y + 0.6f});
+    rest(3);  // the arrival is a move; what follows is rest
+  }
+  GameObject& sprite(const std::string& name, float a, GameObject* parent) {
+    auto& o = object(name, {}, parent);
+    o.addComponent<engine::SpriteRenderer>().color = {1, 1, 1, a};
+    return o;
+  }
+
+  // Holds `tool` over the stain and lets the arrival's move play out.
+  Vec2 onTheStain(GameObject& held) {
+    press(held.position().xy());
+    moveTo({kStainAt.x + 0.7f, kStainAt.y + 0.4f});
+    rest(3);
+    return held.position().xy();
+  }
+
+  // The bowl as the scrub leaves it: full foam over the cleaner and the dirt.
+  void scrubbed() {
+    setAlpha(*foam, 1);
+    setAlpha(*foamTwin, 1);
+    stain->removeComponent(*stain->getComponent<ScaleBtnEffect>());
+    engine::setInteractable(*buttons[4], true);
+    stick->setActive(false);
+  }
+
+  static float alpha(const GameObject& o) {
+    return o.getComponent<engine::SpriteRenderer>()->color.a;
+  }
+  static void setAlpha(GameObject& o, float a) {
+    o.getComponent<engine::SpriteRenderer>()->color = {1, 1, 1, a};
+  }
+};
+
+// --- Step 0: the germs -----------------------------------------------------------
+
+class GermFixture : public ToiletFixture {
+ protected:
+  void SetUp() override {
+    ToiletFixture::SetUp();
+    engine::setInteractable(*buttons[0], true);
+    buildGerms();
+    step();
   }
 };
 
@@ -299,33 +404,13 @@ TEST_F(GermFixture, TheGermCountStartsFreshWhenASceneLoads) {
 
 // --- Step 1: the dust on the tank -------------------------------------------
 
-constexpr Vec2 kDustAt{2, 0};
-
 class DustFixture : public ToiletFixture {
  protected:
-  GameObject* duster = nullptr;
-  GameObject* dust = nullptr;
-
   void SetUp() override {
     ToiletFixture::SetUp();
     engine::setInteractable(*buttons[1], true);
-    dust = &pickable("Dust", {kDustAt.x, kDustAt.y, 0}, 2);
-    dust->getComponent<engine::BoxCollider2D>()->size = {3, 3};
-    dust->addComponent<ScaleBtnEffect>();
-    auto& behaviour = dust->addComponent<RemoveToiletDust>();
-    duster = &tool("Duster", "Duster");
-    duster->addComponent<ToiletDuster>().child = dust;
-    behaviour.parent = duster;
-    behaviour.nextbtn = buttons[2];
-    behaviour.prevbtn = buttons[1];
+    buildDust();
     step();
-  }
-
-  // Holds the duster over the dust, at a point of its own.
-  void onTheDust() {
-    press(kToolAt);
-    moveTo({kDustAt.x + 0.8f, kDustAt.y + 0.6f});
-    rest(3);  // the arrival is a move; what follows is rest
   }
 };
 
@@ -424,99 +509,29 @@ TEST_F(DustFixture, ToolsOfAnotherTagRubNothingAway) {
 
 TEST_F(ToiletFixture, TheCleanerHandsTheChainOnWhenItsPourEnds) {
   engine::setInteractable(*buttons[2], true);
-  auto& bottle = pickable("Harpic", {0, 0, 0}, 3);
-  auto& pour = bottle.addComponent<engine::Animator>();
-  pour.clip = endingIn(1.0f, "Oncompelete");
-  auto& gel = object("Gel", {}, &bottle);
-  auto& cleaner = bottle.addComponent<Harpiccleaner>();
-  cleaner.prevbtn = buttons[2];
-  cleaner.nextbtn = buttons[3];
-  cleaner.child = gel;
-  bottle.setActive(false);
+  buildCleaner();
   step();
+  auto& pour = *bottle->getComponent<engine::Animator>();
 
-  bottle.setActive(true);  // the board shows it
+  bottle->setActive(true);  // the board shows it
   seconds(0.9);
-  EXPECT_TRUE(gel.activeSelf());
+  EXPECT_TRUE(gel->activeSelf());
   expectNotHandedOn(3);
   seconds(0.2);
   EXPECT_FALSE(pour.enabled());
-  EXPECT_FALSE(gel.activeSelf());
+  EXPECT_FALSE(gel->activeSelf());
   expectHandedOn(2, 3);
 }
 
 // --- Steps 3 and 4: the bowl -----------------------------------------------------
 
-constexpr Vec2 kStainAt{2, -1};
-
 class BowlFixture : public ToiletFixture {
  protected:
-  GameObject* closeup = nullptr;
-  GameObject* board = nullptr;
-  GameObject* next = nullptr;
-  GameObject* stain = nullptr;
-  GameObject* foam = nullptr;
-  GameObject* foamTwin = nullptr;
-  GameObject* cleanerLayer = nullptr;
-  GameObject* stick = nullptr;
-  GameObject* rinser = nullptr;
-
   void SetUp() override {
     ToiletFixture::SetUp();
-    closeup = &object("Toilet Closeup");
-    board = &object("Toilet Board");
-    next = &object("Next");
-    next->setActive(false);
-    stain = &pickable("Stain", {kStainAt.x, kStainAt.y, 0}, 2);
-    stain->setParent(closeup);
-    stain->getComponent<engine::BoxCollider2D>()->size = {3, 3};
-    stain->addComponent<ScaleBtnEffect>();
-    foam = &sprite("Foam", 0, closeup);
-    foamTwin = &sprite("Foam twin", 0.25f, foam);
-    cleanerLayer = &sprite("Cleaner layer", 1, closeup);
-    stick = &tool("Stick", "StainRemover");
-    stick->addComponent<Stainremove>().child = stain;
-    rinser = &spray<SrayToClean>("Rinse Spray", "Spray", {-3, -3});
-
-    auto& bowl = stain->addComponent<ToiletDustRemove>();
-    bowl.parent = stick;
-    bowl.parent1 = rinser;
-    bowl.bubbles = *foam->getComponent<engine::SpriteRenderer>();
-    bowl.HarpicLayer = *cleanerLayer->getComponent<engine::SpriteRenderer>();
-    bowl.ToiletDirt = *stain->getComponent<engine::SpriteRenderer>();
-    bowl.Pop_Up = closeup;
-    bowl.Pop_Up_Grid = board;
-    bowl.Next = next;
-    bowl.nextbtn = buttons[4];
-    bowl.prevbtn = buttons[3];
-    for (GameObject* o : {closeup, board, next}) {
-      o->addComponent<Witness>();
-    }
+    buildBowl();
     step();
     Witness::journal.clear();
-  }
-
-  GameObject& sprite(const std::string& name, float a, GameObject* parent) {
-    auto& o = object(name, {}, parent);
-    o.addComponent<engine::SpriteRenderer>().color = {1, 1, 1, a};
-    return o;
-  }
-
-  // Holds `tool` over the stain and lets the arrival's move play out.
-  Vec2 onTheStain(GameObject& held) {
-    press(held.position().xy());
-    moveTo({kStainAt.x + 0.7f, kStainAt.y + 0.4f});
-    rest(3);
-    return held.position().xy();
-  }
-
-  // The bowl as the scrub leaves it: full foam over the cleaner and the dirt.
-  void scrubbed() {
-    setAlpha(*foam, 1);
-    setAlpha(*foamTwin, 1);
-    stain->removeComponent(*stain->getComponent<ScaleBtnEffect>());
-    engine::setInteractable(*buttons[4], true);
-    stick->setActive(false);
   }
 };
 
