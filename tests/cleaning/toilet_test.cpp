@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "boards/popup_boards.hpp"
 #include "cleaning/closeup_fixture.hpp"
 #include "cleaning/drag.hpp"
 #include "engine/animation.hpp"
@@ -26,6 +28,7 @@ using closeuptest::CloseupFixture;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
+using holdertest::RefList;
 
 constexpr int kButtons = 5;
 constexpr float kSquishSeconds = 0.5f;
@@ -624,6 +627,97 @@ TEST_F(BowlFixture, ToolsOfAnotherTagNeitherScrubNorRinse) {
     EXPECT_FALSE(rubbingSoundPlays());
     release(kAway);
   }
+}
+
+// --- The five steps in a row -------------------------------------------------
+
+// The whole close-up by pointer alone, with its real board: every tool hidden
+// until its button is pressed, the dust and the stain shut until theirs is,
+// and no button pressable before its step.
+class ToiletChainFixture : public ToiletFixture {
+ protected:
+  void SetUp() override {
+    ToiletFixture::SetUp();
+    buildGerms();
+    buildDust();
+    buildCleaner();
+    buildBowl();
+    auto& grid = board->addComponent<ToiletCleaningGrid>();
+    RefList list;
+    for (int n = 0; n < kButtons; ++n) {
+      buttons[n]->getComponent<engine::Button>()->onClick.push_back({*board, "OnClick", n});
+      list.emplace_back(buttons[n]);
+    }
+    wire(grid, "btn", list);
+    const std::pair<const char*, GameObject*> tools[] = {{"GermRemover", killer},
+                                                         {"duster", duster},
+                                                         {"harpic", bottle},
+                                                         {"stick", stick},
+                                                         {"spray", rinser}};
+    for (const auto& [field, o] : tools) {
+      wire(grid, field, *o);
+      o->setActive(false);
+    }
+    wire(grid, "duster_dust", *dust);
+    wire(grid, "toiletdust", *stain);
+    engine::setColliderEnabled(*dust, false);
+    engine::setColliderEnabled(*stain, false);
+    step();
+    Witness::journal.clear();
+  }
+
+  // Only button n may be pressed, and it pulses.
+  void expectOnlyOpen(int n) {
+    for (int m = 0; m < kButtons; ++m) {
+      EXPECT_EQ(interactable(*buttons[m]), m == n) << "button " << m;
+      EXPECT_EQ(breathing(*buttons[m]), m == n) << "button " << m;
+    }
+  }
+};
+
+TEST_F(ToiletChainFixture, PlaysFromTheGermsToTheRinseAndCloses) {
+  seconds(2.1);
+  expectOnlyOpen(0);
+  tap(buttonAt(0));
+  for (int i = 0; i < KillGerms::kGerms; ++i) {
+    squish(i);
+  }
+  seconds(0.2);
+  expectOnlyOpen(1);
+
+  tap(buttonAt(1));
+  EXPECT_TRUE(colliderOn(*dust));
+  EXPECT_FALSE(colliderOn(*stain));
+  onTheDust();
+  const Vec2 dusting = duster->position().xy();
+  rubUntil(dusting, [this] { return alpha(*dust) <= 0; });
+  rest(1);
+  release(dusting);
+  expectOnlyOpen(2);
+
+  tap(buttonAt(2));
+  seconds(1.1);
+  expectOnlyOpen(3);
+
+  tap(buttonAt(3));
+  EXPECT_TRUE(colliderOn(*stain));
+  const Vec2 scrubbing = onTheStain(*stick);
+  rubUntil(scrubbing, [this] { return alpha(*foam) >= 1; });
+  rest(1);
+  release(scrubbing);
+  expectOnlyOpen(4);
+
+  tap(buttonAt(4));
+  expectOnlyOpen(-1);
+  const Vec2 rinsing = onTheStain(*rinser);
+  rubUntil(rinsing, [this] { return alpha(*stain) <= 0; });
+  rest(1);
+  release(rinsing);
+  EXPECT_TRUE(Witness::journal.empty());
+  seconds(2.1);
+  EXPECT_FALSE(closeup->activeSelf());
+  EXPECT_FALSE(board->activeSelf());
+  EXPECT_TRUE(next->activeSelf());
 }
 
 // --- The tools while held -------------------------------------------------------
