@@ -32,6 +32,13 @@ void Animator::advance(float seconds) {
   float to = time_ + seconds;
   if (to >= clip.length) {
     raiseEvents(from, clip.length);
+    // An end event that switches the animation off (a panel's entrance) leaves
+    // it in its last pose rather than at the start of its next loop.
+    if (!enabled() || !gameObject().activeInHierarchy()) {
+      time_ = clip.length;
+      apply();
+      return;
+    }
     if (clip.loop) {
       while (to >= clip.length) {
         to -= clip.length;

@@ -12,7 +12,8 @@ namespace testsupport {
 
 // Sees what a behaviour declares: which names are scene fields and which are
 // state, the values of its integer and bool fields, and where each list of
-// objects lives, so that a test can fill or read a list without naming its class.
+// objects and each scene reference to an object lives, so that a test can wire
+// a behaviour as its scene would, without naming its class.
 class FieldProbe : public engine::FieldVisitor {
  public:
   using RefList = std::vector<engine::Ref<engine::GameObject>>;
@@ -22,6 +23,8 @@ class FieldProbe : public engine::FieldVisitor {
   std::map<std::string, int, std::less<>> ints;
   std::map<std::string, bool, std::less<>> bools;
   std::map<std::string, RefList*, std::less<>> lists;
+  // Scene references only: a state reference may be a copy made for the visit.
+  std::map<std::string, engine::Ref<engine::GameObject>*, std::less<>> refs;
 
   void field(std::string_view name, int& value) override {
     note(name);
@@ -36,7 +39,12 @@ class FieldProbe : public engine::FieldVisitor {
   void field(std::string_view name, std::vector<std::string>&) override { note(name); }
   void field(std::string_view name, engine::Vec3&) override { note(name); }
   void field(std::string_view name, engine::Color&) override { note(name); }
-  void field(std::string_view name, engine::Ref<engine::GameObject>&) override { note(name); }
+  void field(std::string_view name, engine::Ref<engine::GameObject>& value) override {
+    note(name);
+    if (!isStateField()) {
+      refs[std::string(name)] = &value;
+    }
+  }
   void field(std::string_view name, RefList& value) override {
     note(name);
     lists[std::string(name)] = &value;
