@@ -323,10 +323,12 @@ class RealMainMenuTest : public ::testing::Test {
     engine.step(kFrame);
   }
 
-  engine::EngineOptions options = [] {
+  engine::RecordingServices services;
+  engine::EngineOptions options = [this] {
     engine::EngineOptions o;
     o.sceneFiles = {kSourceDir / "scenes/main_menu.json"};
     o.artDirectory = kSourceDir / "art";
+    o.services = &services;
     return o;
   }();
   engine::Engine engine{options};
@@ -427,6 +429,69 @@ TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
     EXPECT_LE(image->bounds().maxY, 4.1f) << image->gameObject().path();
   }
 }
+
+// Every way out of the real menu asks the gate, which is answered on its
+// keypad with the pointer, as a mouse or a finger does it.
+struct GateDoor {
+  const char* name;
+  bool backKeyFirst;                 // the exit panel holds the link
+  std::vector<std::string> opening;  // buttons pressed to reach the link
+  std::string link;
+};
+
+void PrintTo(const GateDoor& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RealGateTest : public RealMainMenuTest, public ::testing::WithParamInterface<GateDoor> {
+ protected:
+  void typeOnTheKeypad(int number) {
+    for (char digit : std::to_string(number)) {
+      tap("/Grown-ups Gate/Panel/Box/Key " + std::string(1, digit));
+    }
+    tap("/Grown-ups Gate/Panel/Box/Answer");
+  }
+  GrownUpsGate& gate() { return *at("/Grown-ups Gate").getComponent<GrownUpsGate>(); }
+};
+
+TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
+  tap("/Privacy Notice/Box/Accept");
+  run(3.2);
+  if (GetParam().backKeyFirst) {
+    engine.input().pressBackKey();
+    run(0.6);
+  }
+  for (const std::string& path : GetParam().opening) {
+    tap(path);
+    run(0.6);
+  }
+  ASSERT_TRUE(gate().isOpen());
+  EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Question").getComponent<engine::Text>()->text,
+            "What is " + std::string(shell::numberInWords(gate().firstFactor())) + " times " +
+                std::string(shell::numberInWords(gate().secondFactor())) + "?");
+  typeOnTheKeypad(gatetest::rightAnswer(gate()) + 1);
+  EXPECT_FALSE(gate().isOpen());
+  EXPECT_TRUE(services.openedUrls.empty());
+
+  tap(GetParam().opening.back());
+  ASSERT_TRUE(gate().isOpen());
+  EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Typed Answer").getComponent<engine::Text>()->text, "?");
+  typeOnTheKeypad(gatetest::rightAnswer(gate()));
+  EXPECT_FALSE(gate().isOpen());
+  EXPECT_EQ(services.openedUrls, std::vector<std::string>{GetParam().link});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RealGateTest,
+                         ::testing::Values(GateDoor{"RateUs",
+                                                    true,
+                                                    {"/Canvas/Exit Panel/Box/Rate"},
+                                                    "market://details?id=com.tidyhouse.game"},
+                                           GateDoor{"WebSite",
+                                                    false,
+                                                    {"/Canvas/Privacy Button",
+                                                     "/Canvas/Privacy Panel/Box/Website"},
+                                                    "https://tidyhouse.example.org/"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace menutest
