@@ -143,9 +143,9 @@ void RoomFinale::showButtons() {
       .tweens()
       .scaleTo(*buttons, {1, 1, 1}, kButtonsSeconds)
       .setEase(engine::Ease::BackOut)
-      .onComplete([parent = buttons, this_ = engine::Ref<RoomFinale>(this)] {
-        if (parent && this_) {
-          this_->engine()
+      .onComplete([parent = buttons, self = engine::Ref<RoomFinale>(this)] {
+        if (parent && self) {
+          self->engine()
               .tweens()
               .scaleTo(*parent, {kButtonsBreath, kButtonsBreath, 1}, kButtonsBreathSeconds)
               .setEase(engine::Ease::SineInOut)

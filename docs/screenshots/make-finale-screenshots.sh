@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes docs/screenshots/finale-*.png (each room's finale after its whole
 # board of tasks), room-selection-stickers.png (the room selection once the
-# bathroom and the dining room are finished) and grown-ups-gate.png (the gate
-# before the store page), drawn by the real game, headless.
+# bathroom and the dining room are finished), grown-ups-gate.png (the gate
+# before the store page), and room-selection.png and loading.png (reached from
+# the menu, under the banner it asks for), drawn by the real game, headless.
 #
 #   docs/screenshots/make-finale-screenshots.sh [path/to/tidyhouse]
 #
@@ -58,3 +59,20 @@ click /Grown-ups Gate/Panel/Box/Key 4
 screenshot $shots/grown-ups-gate.png
 SCRIPT
 "$binary" --headless --scene 0 --data-dir "$work/data" --script "$work/gate.txt" > /dev/null
+
+cat > "$work/road.txt" <<SCRIPT
+wait 3.5
+click /Canvas/Play Button
+wait 1.5
+screenshot $shots/room-selection.png
+press -3.7 1.28
+release
+wait 0.1
+press -3.7 1.28
+wait 1.4
+screenshot $shots/loading.png
+SCRIPT
+rm "$work/data/settings.json"
+printf '{"PolicyOff": 100}\n' > "$work/data/settings.json"
+"$binary" --headless --scene 0 --data-dir "$work/data" --network wifi --ads fill \
+  --script "$work/road.txt" > /dev/null
