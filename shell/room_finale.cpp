@@ -4,6 +4,7 @@
 
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/tween.hpp"
 #include "shell/main_menu.hpp"
@@ -60,6 +61,24 @@ void RoomFinale::onEnable() {
                          ": this scene is no room; nothing is remembered");
   }
   settle();
+  // A full-screen ad may still cover the room (the last close-up may have
+  // asked for one); the party waits for it to close, so that it is seen.
+  if (engine().input().modalRoot()) {
+    waitingForTheScreen_ = true;
+  } else {
+    celebrate();
+  }
+}
+
+void RoomFinale::update() {
+  if (!waitingForTheScreen_ || engine().input().modalRoot()) {
+    return;
+  }
+  waitingForTheScreen_ = false;
+  celebrate();
+}
+
+void RoomFinale::celebrate() {
   auto& tweens = engine().tweens();
   tweens.value(veil->gameObject(), 0, kVeilAlpha, kVeilSeconds, [image = veil](float alpha) {
     if (image) {
@@ -95,6 +114,7 @@ void RoomFinale::onEnable() {
 void RoomFinale::settle() {
   auto& tweens = engine().tweens();
   engine().routines().stopAll(*this);
+  waitingForTheScreen_ = false;
   for (engine::GameObject* object :
        {&veil->gameObject(), character.get(), sticker.get(), buttons.get()}) {
     tweens.killAll(*object);

@@ -27,7 +27,9 @@
 //   - two big picture buttons pop in: another room (the room selection, with
 //     the same interstitial request as the room's next button) and home (the
 //     main menu, no ad).
-// Nothing in it needs reading. Shown again, it starts over.
+// Nothing in it needs reading. Shown again, it starts over. Shown while a
+// full-screen ad covers the game, the room is remembered at once and the party
+// waits for the ad to close.
 class RoomFinale : public engine::Behaviour {
  public:
   static constexpr float kVeilAlpha = 0.45f;
@@ -54,6 +56,7 @@ class RoomFinale : public engine::Behaviour {
   void fields(engine::FieldVisitor& v) override;
   void awake() override;
   void onEnable() override;
+  void update() override;
 
   static void operations(engine::OperationTable<RoomFinale>& ops);
 
@@ -78,6 +81,7 @@ class RoomFinale : public engine::Behaviour {
 
  private:
   void settle();
+  void celebrate();
   void popSticker();
   void flySticker();
   void landSticker();
@@ -87,4 +91,5 @@ class RoomFinale : public engine::Behaviour {
 
   engine::Vec3 stickerPlace_;
   engine::Vec3 characterPlace_;
+  bool waitingForTheScreen_ = false;
 };

@@ -143,6 +143,29 @@ TEST_P(FinaleTest, HomeOpensTheMainMenuWithoutAnAd) {
   EXPECT_FALSE(adCoversTheGame());
 }
 
+// Shown while a full-screen ad covers the room, the finale remembers the
+// room at once and keeps its party for when the ad has closed.
+TEST_P(FinaleTest, UnderAnAdThePartyWaitsForTheAdToClose) {
+  enterRoom();
+  MobAdsNetwork::instance->ShowInterstitial();
+  step();
+  ASSERT_TRUE(adCoversTheGame());
+  showFinale();
+  EXPECT_EQ(engine.settings().getInt(GetParam().key), 1);
+  run(3);
+  EXPECT_FALSE(audio("/Finale").isPlaying());
+  EXPECT_EQ(at("/Finale/Sticker").localScale().x, 0);
+  EXPECT_EQ(at("/Finale/Buttons").localScale().x, 0);
+
+  click("/Test Ads/Full Screen/Interstitial/Close");
+  ASSERT_FALSE(adCoversTheGame());
+  step();
+  EXPECT_TRUE(audio("/Finale").isPlaying());
+  run(3);
+  EXPECT_NEAR(at("/Finale/Sticker").localScale().x, 1, 1e-3f);
+  EXPECT_GE(at("/Finale/Buttons").localScale().x, 1 - 1e-3f);
+}
+
 // Shown once more, the finale plays again from its start.
 TEST_P(FinaleTest, ShownAgainItStartsOver) {
   enterRoom();
