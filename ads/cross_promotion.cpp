@@ -333,7 +333,7 @@ void TSIconAds::onclick() {
   if (!showingAd || !server || static_cast<std::size_t>(indexOfAd) >= server->fetchedAds.size()) {
     return;
   }
-  server->fetchedAds[static_cast<std::size_t>(indexOfAd)].CallIcon(engine().services());
+  server->fetchedAds[static_cast<std::size_t>(indexOfAd)].CallIcon(engine());
 }
 
 // ScaleIcons ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/fields.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
+#include "shell/grown_ups_gate.hpp"
 
 void MobAdsNetwork::fields(engine::FieldVisitor& v) {
   v.field("BannerID", BannerID);
@@ -285,8 +286,9 @@ void MobAdsNetwork::answerRewardedRequest(bool earned) {
   }
 }
 
+// Like every link out of the game, the store page waits for a grown-up.
 void MobAdsNetwork::RateUs() {
-  engine().services().openUrl("market://details?id=" + packageName());
+  shell::openLinkForGrownUps(engine(), "market://details?id=" + packageName());
 }
 
 TIDYHOUSE_BEHAVIOUR(MobAdsNetwork);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "shell/grown_ups_gate.hpp"
+
 namespace {
 
 using nlohmann::json;
@@ -77,8 +79,8 @@ std::string IconAd::storeLink() const {
   return std::string(kStoreDetailsAddress) + "?id=" + urlEncode(bundle_id);
 }
 
-void IconAd::CallIcon(engine::AppServices& services) const {
-  services.openUrl(storeLink());
+void IconAd::CallIcon(engine::Engine& engine) const {
+  shell::openLinkForGrownUps(engine, storeLink());
 }
 
 FeedReading readPromotionFeed(std::string_view body) {

@@ -11,6 +11,10 @@
 #include "ads/downloaded_images.hpp"
 #include "engine/services.hpp"
 
+namespace engine {
+class Engine;
+}
+
 // The promotion feed: a JSON array of flat objects, one per promoted app,
 //   [{"id": 3, "bundle_id": "com.example.app", "image_url": "...", "active": true,
 //     "image_link": "https://.../icon.png", "hit_link": "..."}, ...]
@@ -46,7 +50,8 @@ struct IconAd {
 
   // The store page of bundle_id, the identifier URL-encoded.
   std::string storeLink() const;
-  void CallIcon(engine::AppServices& services) const;
+  // Asks the scene's grown-ups' gate to open the store page.
+  void CallIcon(engine::Engine& engine) const;
 };
 
 // What was read from one feed body.

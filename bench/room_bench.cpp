@@ -101,3 +101,29 @@ void BM_RoomStepEveryTaskArmed(benchmark::State& state) {
 BENCHMARK(BM_RoomStepEveryTaskArmed)->DenseRange(3, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A steady frame of a room's finale at its busiest, 1.5 s in: confetti raining, the
+// sticker in flight, the sponge jumping. The frame's engine step and its drawing.
+void BM_FinaleFrame(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  auto runtime = benchsupport::openHeadless(state);
+  if (!runtime) {
+    return;
+  }
+  engine::Engine world(gameOptions());
+  runtime->installClips(world.clips());
+  int index = static_cast<int>(state.range(0));
+  world.loadSceneNow(index);
+  world.find("/Finale")->setActive(true);
+  for (int frame = 0; frame < 90; ++frame) {
+    world.step(1.0 / 60);
+    runtime->render(world);
+  }
+  for (auto _ : state) {
+    // Time stands still, so every measured frame draws the same finale.
+    world.step(0);
+    runtime->render(world);
+  }
+  state.SetLabel(kRoomNames[static_cast<std::size_t>(index - 3)]);
+}
+BENCHMARK(BM_FinaleFrame)->DenseRange(3, 6)->Unit(benchmark::kMillisecond);

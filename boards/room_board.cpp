@@ -3,18 +3,17 @@
 #include <array>
 #include <string>
 
-#include "ads/mob_ads_network.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/hint_holders.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/tween.hpp"
+#include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 
 namespace {
 
 constexpr int kMainMenuScene = 0;
-constexpr int kRoomSelectionScene = 1;
 
 // The spots the tools glide to. The bin and the tub share the bin's spot; in
 // the dining room and the kitchen the cobweb brush shares the mop's.
@@ -162,10 +161,7 @@ void RoomBoard::goHome() {
 }
 
 void RoomBoard::OnclickNext() {
-  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
-    ads->ShowInterstitial();
-  }
-  engine().loadScene(kRoomSelectionScene);
+  shell::leaveRoomForSelection(engine());
 }
 
 void RoomBoard::SettingBtnClicked() {

@@ -785,6 +785,44 @@ Mix celebrateClimbing(int sampleRate) {
   return mix;
 }
 
+// The finale of a room: a bugle call up the C major chord, an answer, and a long bright
+// chord with a bell sparkle and a drum roll under it. Longer and grander than the
+// celebrations of single tasks.
+Mix fanfare(int sampleRate) {
+  Mix mix = oneShot(2.3, sampleRate, 0.3);
+  const Timbre horn = softHorn();
+  struct Call {
+    double start;
+    double hold;
+    std::initializer_list<int> chord;
+  };
+  const std::array calls = {
+      Call{0.0, 0.12, {pitch("C5"), pitch("G4")}},
+      Call{0.16, 0.12, {pitch("E5"), pitch("C5")}},
+      Call{0.32, 0.12, {pitch("G5"), pitch("E5")}},
+      Call{0.48, 0.36, {pitch("C6"), pitch("G5")}},
+      Call{0.9, 0.12, {pitch("G5"), pitch("E5")}},
+      Call{1.06, 1.0, {pitch("C6"), pitch("E6"), pitch("G5")}},
+  };
+  for (const Call& call : calls) {
+    playChord(mix, horn, call.start, call.hold, call.chord, 0.22);
+  }
+  play(mix, {.start = 0.0, .hold = 0.84, .hz = noteHz(pitch("C3")), .gain = 0.35}, horn);
+  play(mix, {.start = 1.06, .hold = 1.0, .hz = noteHz(pitch("C3")), .gain = 0.4}, horn);
+  // A soft roll of noise taps under the last chord.
+  std::uint32_t seed = 0x46414e00u;
+  for (double tap = 1.06; tap < 1.9; tap += 0.045) {
+    noiseBurst(mix, tap, 0.03, 900.0, 0.12, seed++);
+  }
+  const Timbre bell = glockenspiel(0.35);
+  const std::array kSparkle = {pitch("C7"), pitch("E7"), pitch("G7"), pitch("C8")};
+  for (std::size_t step = 0; step < kSparkle.size(); ++step) {
+    const double start = 1.1 + 0.06 * static_cast<double>(step);
+    play(mix, {.start = start, .hold = 1.0, .hz = noteHz(kSparkle[step]), .gain = 0.25}, bell);
+  }
+  return mix;
+}
+
 struct Syllable {
   int semitones;  // above the motif's tonic
   double seconds;
@@ -1021,6 +1059,12 @@ std::vector<SynthClip> synthesizeGameClips(int sampleRate) {
     keep(motif.name, sing(sampleRate, motif, voiceSeed), kVoiceDb);
     voiceSeed += 0x100u;
   }
+  // "Ta-da!" when a room's sticker lands: a short "ta", then a held "daa" a fourth higher.
+  keep("ta-da",
+       sing(sampleRate, {"ta-da", pitch("G4"), {{0, 0.16, Vowel::kA}, {5, 0.62, Vowel::kA}}},
+            0x54414400u),
+       kVoiceDb);
+  keep("fanfare", fanfare(sampleRate), kFeatureDb);
   keep("music", music(sampleRate), kMusicDb);
   return clips;
 }

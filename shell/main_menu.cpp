@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
 #include "engine/tween.hpp"
+#include "shell/grown_ups_gate.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 
@@ -86,6 +87,11 @@ void Logo::update() {
   if (!policyAccepted(engine()) || !engine().input().backKeyDown()) {
     return;
   }
+  // The gate sits over everything else: the back key shuts it and does no more.
+  if (GrownUpsGate* gate = shell::findGrownUpsGate(engine()); gate && gate->isOpen()) {
+    gate->Close();
+    return;
+  }
   ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
   if (promo && promo->Escape) {
     return;  // the more-games panel is open and closes by its own button
@@ -135,12 +141,15 @@ void Logo::OnClickPrivacyBtn() {
   privacy->setActive(true);
 }
 
-// The panel still counts as open: the next back key takes the closing branch,
-// which shows the more-games button again.
+// Closing the panel by its own button leaves the menu as the back key would:
+// the more-games button shows again and no panel counts as open, so the next
+// back key opens the exit panel.
 void Logo::OnClickOkay() {
   if (privacy) {
     privacy->setActive(false);
   }
+  isPanelActive = false;
+  setMoreGamesShown(true);
   setSettingsInteractable(true);
 }
 
@@ -182,9 +191,10 @@ void Logo::AppExit() {
   engine().services().quit();
 }
 
+// The store page and the web site leave the game: a grown-up answers the gate first.
 void Logo::OpenUrl() {
-  engine().services().openUrl(std::string(kStorePagePrefix) +
-                              engine().services().packageIdentifier());
+  shell::openLinkForGrownUps(
+      engine(), std::string(kStorePagePrefix) + engine().services().packageIdentifier());
 }
 
 void Logo::VisitWebsite() {
@@ -192,7 +202,7 @@ void Logo::VisitWebsite() {
     warnMissing("websiteUrl");
     return;
   }
-  engine().services().openUrl(websiteUrl);
+  shell::openLinkForGrownUps(engine(), websiteUrl);
 }
 
 void Logo::CustomShowBanner() {

@@ -3,9 +3,13 @@
 #include <array>
 #include <string>
 
+#include "ads/mob_ads_network.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/settings.hpp"
+#include "shell/main_menu.hpp"
 
 namespace shell {
 
@@ -14,21 +18,45 @@ namespace {
 // The bedroom's object in the room selection is called "GameObject"; its icon
 // is a touch wider than the dining room's and the kitchen's.
 constexpr std::array kRooms{
-    Room{"BathRoom", 3, 1.66f, 1.85f},
-    Room{"DinningRoom", 4, 4.13566f, 1.78f},
-    Room{"KiTchen", 5, 4.13566f, 1.8f},
-    Room{"GameObject", 6, 4.135662f, 2.05f},
+    Room{"BathRoom", 3, 1.66f, 1.85f, "FinishedBathroom"},
+    Room{"DinningRoom", 4, 4.13566f, 1.78f, "FinishedDiningRoom"},
+    Room{"KiTchen", 5, 4.13566f, 1.8f, "FinishedKitchen"},
+    Room{"GameObject", 6, 4.135662f, 2.05f, "FinishedBedroom"},
 };
 
-}  // namespace
-
-const Room* findRoom(std::string_view name) {
+template <class Matches>
+const Room* findRoomWhere(Matches matches) {
   for (const Room& room : kRooms) {
-    if (room.name == name) {
+    if (matches(room)) {
       return &room;
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const Room* findRoom(std::string_view name) {
+  return findRoomWhere([name](const Room& room) { return room.name == name; });
+}
+
+const Room* findRoomByScene(int buildIndex) {
+  return findRoomWhere([buildIndex](const Room& room) { return room.scene == buildIndex; });
+}
+
+bool roomFinished(engine::Engine& engine, const Room& room) {
+  return engine.settings().getInt(room.finishedKey) == 1;
+}
+
+void rememberRoomFinished(engine::Engine& engine, const Room& room) {
+  engine.settings().setInt(room.finishedKey, 1);
+}
+
+void leaveRoomForSelection(engine::Engine& engine) {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->ShowInterstitial();
+  }
+  engine.loadScene(kRoomSelectionScene);
 }
 
 }  // namespace shell
@@ -132,5 +160,53 @@ void SwitchScene::onPointerDown() {
   engine().loadScene(shell::kLoadingScene);
 }
 
+// --- RoomSticker -------------------------------------------------------------------
+
+void RoomSticker::fields(engine::FieldVisitor& v) {
+  v.field("sticker", sticker);
+}
+
+void RoomSticker::start() {
+  if (!sticker) {
+    warnMissingIn(*this, "sticker");
+    return;
+  }
+  const shell::Room* room = shell::findRoom(gameObject().name());
+  sticker->setActive(room && shell::roomFinished(engine(), *room));
+}
+
+// --- BackToMenu ----------------------------------------------------------------------
+
+void BackToMenu::fields(engine::FieldVisitor& v) {
+  engine::Ref<engine::GameObject> rewards = manager ? &manager->gameObject() : nullptr;
+  v.state("manager", rewards);
+}
+
+void BackToMenu::start() {
+  auto scripts = engine().active<RewardedScript>();
+  manager = scripts.empty() ? nullptr : scripts.front();
+}
+
+void BackToMenu::update() {
+  if (!engine().input().backKeyDown()) {
+    return;
+  }
+  if (RewardedScript* rewarded = manager.get(); rewarded && rewarded->panelOpen()) {
+    rewarded->CloseNoNetPanel();
+    return;
+  }
+  OnClickHome();
+}
+
+void BackToMenu::operations(engine::OperationTable<BackToMenu>& ops) {
+  ops.add("OnClickHome", &BackToMenu::OnClickHome);
+}
+
+void BackToMenu::OnClickHome() {
+  engine().loadScene(shell::kMainMenuScene);
+}
+
 TIDYHOUSE_BEHAVIOUR(OnClickGrid);
 TIDYHOUSE_BEHAVIOUR(SwitchScene);
+TIDYHOUSE_BEHAVIOUR(RoomSticker);
+TIDYHOUSE_BEHAVIOUR(BackToMenu);

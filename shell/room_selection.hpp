@@ -15,6 +15,10 @@
 // when pressed and uncovers the room's play button under it; the play button
 // notes the chosen room and opens the loading scene, which takes the player on
 // into the room (see shell/loading.hpp).
+namespace engine {
+class Engine;
+}
+
 namespace shell {
 
 inline constexpr int kRoomSelectionScene = 1;
@@ -27,10 +31,22 @@ struct Room {
   int scene;             // build index of the room's scene
   float iconXScale;      // the icon keeps this width while it folds and unfolds
   float iconRestYScale;  // and unfolds back to this height
+  // Settings key that remembers the room as finished: 1 once its finale has
+  // played, missing (read as 0) before. Nothing else about a room is kept.
+  std::string_view finishedKey;
 };
 
 // The room of that name, or null for any other name.
 const Room* findRoom(std::string_view name);
+// The room whose scene has that build index, or null.
+const Room* findRoomByScene(int buildIndex);
+
+bool roomFinished(engine::Engine& engine, const Room& room);
+void rememberRoomFinished(engine::Engine& engine, const Room& room);
+
+// From a room to the room selection: an interstitial is asked for but never
+// waited for, and the room selection loads whether an ad shows or not.
+void leaveRoomForSelection(engine::Engine& engine);
 
 }  // namespace shell
 
@@ -78,5 +94,34 @@ class SwitchScene : public engine::Behaviour {
   // Its name is the room this button leads to.
   engine::Ref<engine::GameObject> parent;
   // The scene's rewarded unlock, found when the button starts.
+  engine::Ref<RewardedScript> manager;
+};
+
+// A room's picture in the selection wears the room's sticker once the room has
+// been finished, in this run or an earlier one. Sits on the room's object,
+// whose name picks the room.
+class RoomSticker : public engine::Behaviour {
+ public:
+  void fields(engine::FieldVisitor& v) override;
+  void start() override;
+
+  // Shown when the room is finished, hidden otherwise.
+  engine::Ref<engine::GameObject> sticker;
+};
+
+// The room selection's way home: the home button and the back key both go
+// back to the main menu, with no ad. While a rewarded-unlock panel is open the
+// back key closes the panel instead, as its close button would.
+class BackToMenu : public engine::Behaviour {
+ public:
+  void fields(engine::FieldVisitor& v) override;
+  void start() override;
+  void update() override;
+
+  static void operations(engine::OperationTable<BackToMenu>& ops);
+
+  void OnClickHome();
+
+  // The scene's rewarded unlock, found when the behaviour starts.
   engine::Ref<RewardedScript> manager;
 };

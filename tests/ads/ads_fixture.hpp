@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/services.hpp"
 #include "feedback/scene_files.hpp"
+#include "support/gate_fixture.hpp"
 
 namespace adstest {
 
@@ -62,10 +63,12 @@ class AdsFixture : public ::testing::Test {
   }();
   engine::EngineOptions options = [this] {
     engine::EngineOptions o;
-    o.sceneFiles = files.write(
-        {{{"objects", nlohmann::json::array(
-                          {camera(), wrapperObject(interstitialUnits_), {{"name", "Menu"}}})}},
-         roomScene()});
+    o.sceneFiles =
+        files.write({{{"objects", nlohmann::json::array({camera(),
+                                                         wrapperObject(interstitialUnits_),
+                                                         {{"name", "Menu"}},
+                                                         gatetest::gateObject()})}},
+                     roomScene()});
     o.services = &services;
     return o;
   }();

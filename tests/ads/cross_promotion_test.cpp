@@ -19,6 +19,7 @@
 #include "engine/services.hpp"
 #include "feedback/scene_files.hpp"
 #include "local_server.hpp"
+#include "support/gate_fixture.hpp"
 
 namespace adstest {
 namespace {
@@ -115,7 +116,8 @@ class CrossPromotionTest : public ::testing::Test {
                                                                           {{"type", "Button"}}})}},
                                              {{"name", "More Games"},
                                               {"active", false},
-                                              {"children", placementObjects}}})}}})}};
+                                              {"children", placementObjects}}})}},
+                  gatetest::gateObject()})}};
   }
 
   void start(int placements = 3) {
@@ -225,7 +227,12 @@ TEST_F(CrossPromotionTest, GoodFeedShowsIconsInFeedOrderWithoutTheGamesOwnEntry)
   EXPECT_EQ(picture->image->width, 4);
   EXPECT_EQ(picture->image->height, 3);
 
+  // The icon asks the grown-ups' gate for its store page; the answer opens it.
   slot(1).getComponent<engine::Button>()->click();
+  EXPECT_TRUE(services.openedUrls.empty());
+  GrownUpsGate& gate = *object("/Gate").getComponent<GrownUpsGate>();
+  EXPECT_EQ(gate.waitingLink(), std::string(kStoreDetailsAddress) + "?id=com.example.beta");
+  gatetest::answer(gate, gatetest::rightAnswer(gate));
   ASSERT_EQ(services.openedUrls.size(), 1u);
   EXPECT_EQ(services.openedUrls[0], std::string(kStoreDetailsAddress) + "?id=com.example.beta");
 

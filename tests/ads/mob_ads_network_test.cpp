@@ -158,15 +158,33 @@ TEST_F(MobAdsNetworkTest, StartLogsThePackageOrAsksForOne) {
   }
 }
 
-TEST_F(MobAdsNetworkTest, RateUsOpensTheStorePageOfThePackage) {
+// The store page waits behind the grown-ups' gate like every link out of the game.
+TEST_F(MobAdsNetworkTest, RateUsAsksTheGateForTheStorePageOfThePackage) {
   services.package = "com.example.tidy";
   MobAdsNetwork& ads = wrapper();
+  GrownUpsGate& gate = *engine.find("/Gate")->getComponent<GrownUpsGate>();
   ads.RateUs();
+  EXPECT_TRUE(services.openedUrls.empty());
+  EXPECT_EQ(gate.waitingLink(), "market://details?id=com.example.tidy");
+  gatetest::answer(gate, gatetest::rightAnswer(gate));
+
   ads.PackageName = "com.example.store";
   ASSERT_TRUE(ads.invoke("RateUs"));
+  gatetest::answer(gate, gatetest::rightAnswer(gate));
   EXPECT_EQ(services.openedUrls,
             (std::vector<std::string>{"market://details?id=com.example.tidy",
                                       "market://details?id=com.example.store"}));
+}
+
+// The wrapper outlives the menu; in a scene without a gate the link stays shut.
+TEST_F(MobAdsNetworkTest, RateUsOpensNothingWhereThereIsNoGate) {
+  MobAdsNetwork& ads = wrapper();
+  engine.loadSceneNow(1);
+  engine::LogCapture log;
+  ads.RateUs();
+  EXPECT_TRUE(services.openedUrls.empty());
+  EXPECT_TRUE(log.contains("no grown-ups' gate in this scene; the link market://details?id=" +
+                           services.package + " stays shut"));
 }
 
 // Banner.

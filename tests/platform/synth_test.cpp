@@ -64,6 +64,8 @@ const std::vector<ExpectedClip>& expectedClips() {
       oneShot("vo-viper", 0.6, 1.0),
       oneShot("vo-pluck-leaves", 0.6, 1.0),
       oneShot("vo-put-strawberry", 0.6, 1.0),
+      oneShot("ta-da", 0.8, 1.0),
+      oneShot("fanfare", 2.2, 2.4),
       // Quiet under the effects: about -6 dBFS.
       {"music", 14.0, 18.0, true, -7.0, -5.0, true},
   };

@@ -33,7 +33,7 @@ constexpr std::string_view kNext = "/HUD/Next";
 constexpr std::string_view kMirror = "/Room/Furniture/mirror";
 constexpr std::string_view kToilet = "/Room/Furniture/toilet";
 // What the room shows when its last close-up is done.
-constexpr std::string_view kEnd = "/HUD/Next/Next Glow";
+constexpr std::string_view kEnd = "/Finale";
 constexpr std::string_view kLoading = "/Loading";
 
 // The play area and the floor, in world units.

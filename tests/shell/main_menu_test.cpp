@@ -137,25 +137,25 @@ TEST_F(MainMenuTest, ThePrivacyPanelLocksSettingsAndTheBackKeyClosesIt) {
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
 }
 
-// Its own close button leaves the panel counted open: the next back key
-// closes, it does not open the exit panel.
-TEST_F(MainMenuTest, ClosingThePrivacyPanelByItsButtonLeavesTheNextBackKeyClosing) {
+// Its own close button leaves the menu as the back key would: the more-games
+// button is back, no panel counts as open, and the next back key opens the
+// exit panel.
+TEST_F(MainMenuTest, ClosingThePrivacyPanelByItsButtonLeavesNoPanelOpen) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
   tap("/Canvas/PrivacyButton");
   tap("/Canvas/Privacy/Close");
   EXPECT_FALSE(shown("/Canvas/Privacy"));
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
-  EXPECT_TRUE(Logo::isPanelActive);
-  EXPECT_FALSE(shown("/Canvas/MoreGames"));
+  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_TRUE(shown("/Canvas/MoreGames"));
 
   engine::LogCapture log;
   back();
-  EXPECT_TRUE(log.contains("yes"));
-  EXPECT_TRUE(shown("/Canvas/MoreGames"));
-  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_TRUE(log.contains("No"));
+  EXPECT_TRUE(Logo::isPanelActive);
   run(0.6);
-  EXPECT_FALSE(shown("/Canvas/Exit"));
+  EXPECT_TRUE(shown("/Canvas/Exit"));
 }
 
 TEST_F(MainMenuTest, ThePrivacyPanelCanShowAndHideItself) {
@@ -269,15 +269,41 @@ TEST_F(MainMenuTest, PlayGoesToTheRoomSelection) {
   EXPECT_EQ(engine().sceneIndex(), kSelectionScene);
 }
 
-TEST_F(MainMenuTest, TheStorePageTheWebSiteAndQuitGoToThePlatform) {
+// The store page and the web site wait for a grown-up; quitting does not.
+TEST_F(MainMenuTest, TheStorePageAndTheWebSiteGoThroughTheGateAndQuitGoesStraight) {
   enter(kMenuScene);
+  GrownUpsGate& gate = *at("/Gate").getComponent<GrownUpsGate>();
   logo().OpenUrl();
+  EXPECT_TRUE(gate.isOpen());
+  EXPECT_EQ(gate.waitingLink(), "market://details?id=com.tidyhouse.game");
+  gatetest::answer(gate, gatetest::rightAnswer(gate));
   logo().VisitWebsite();
+  EXPECT_EQ(gate.waitingLink(), "https://studio.example/");
+  EXPECT_EQ(services.openedUrls,
+            (std::vector<std::string>{"market://details?id=com.tidyhouse.game"}));
+  gatetest::answer(gate, gatetest::rightAnswer(gate));
   EXPECT_EQ(services.openedUrls, (std::vector<std::string>{"market://details?id=com.tidyhouse.game",
                                                            "https://studio.example/"}));
   EXPECT_FALSE(services.quitRequested);
   logo().AppExit();
   EXPECT_TRUE(services.quitRequested);
+}
+
+// The gate sits over the exit panel; the back key shuts the gate and leaves
+// the exit panel as it was.
+TEST_F(MainMenuTest, TheBackKeyShutsAnOpenGateFirst) {
+  acceptPolicyBeforehand();
+  enter(kMenuScene);
+  back();
+  run(0.6);
+  GrownUpsGate& gate = *at("/Gate").getComponent<GrownUpsGate>();
+  logo().OpenUrl();
+  back();
+  EXPECT_FALSE(gate.isOpen());
+  EXPECT_TRUE(Logo::isPanelActive);
+  run(0.6);
+  EXPECT_TRUE(shown("/Canvas/Exit"));
+  EXPECT_TRUE(services.openedUrls.empty());
 }
 
 // --- The game's own main menu scene ------------------------------------------------------
@@ -297,10 +323,12 @@ class RealMainMenuTest : public ::testing::Test {
     engine.step(kFrame);
   }
 
-  engine::EngineOptions options = [] {
+  engine::RecordingServices services;
+  engine::EngineOptions options = [this] {
     engine::EngineOptions o;
     o.sceneFiles = {kSourceDir / "scenes/main_menu.json"};
     o.artDirectory = kSourceDir / "art";
+    o.services = &services;
     return o;
   }();
   engine::Engine engine{options};
@@ -378,12 +406,15 @@ TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
   tap("/Canvas/Privacy Button");
   expectBigButtons("the privacy panel");
   tap("/Canvas/Privacy Panel/Box/Close");
-  engine.input().pressBackKey();  // closes what counts as open
-  run(0.6);
-  engine.input().pressBackKey();
+  engine.input().pressBackKey();  // no panel counts as open: the exit panel opens
   run(0.6);
   ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
   expectBigButtons("the exit panel");
+  tap("/Canvas/Exit Panel/Box/Rate");
+  ASSERT_TRUE(at("/Grown-ups Gate/Panel").activeInHierarchy());
+  expectBigButtons("the grown-ups' gate");
+  tap("/Grown-ups Gate/Panel/Box/Close");
+  EXPECT_FALSE(at("/Grown-ups Gate/Panel").activeInHierarchy());
   tap("/Canvas/Exit Panel/Box/Keep Playing");
   run(0.6);
   tap("/Canvas/Settings");
@@ -398,6 +429,69 @@ TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
     EXPECT_LE(image->bounds().maxY, 4.1f) << image->gameObject().path();
   }
 }
+
+// Every way out of the real menu asks the gate, which is answered on its
+// keypad with the pointer, as a mouse or a finger does it.
+struct GateDoor {
+  const char* name;
+  bool backKeyFirst;                 // the exit panel holds the link
+  std::vector<std::string> opening;  // buttons pressed to reach the link
+  std::string link;
+};
+
+void PrintTo(const GateDoor& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RealGateTest : public RealMainMenuTest, public ::testing::WithParamInterface<GateDoor> {
+ protected:
+  void typeOnTheKeypad(int number) {
+    for (char digit : std::to_string(number)) {
+      tap("/Grown-ups Gate/Panel/Box/Key " + std::string(1, digit));
+    }
+    tap("/Grown-ups Gate/Panel/Box/Answer");
+  }
+  GrownUpsGate& gate() { return *at("/Grown-ups Gate").getComponent<GrownUpsGate>(); }
+};
+
+TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
+  tap("/Privacy Notice/Box/Accept");
+  run(3.2);
+  if (GetParam().backKeyFirst) {
+    engine.input().pressBackKey();
+    run(0.6);
+  }
+  for (const std::string& path : GetParam().opening) {
+    tap(path);
+    run(0.6);
+  }
+  ASSERT_TRUE(gate().isOpen());
+  EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Question").getComponent<engine::Text>()->text,
+            "What is " + std::string(shell::numberInWords(gate().firstFactor())) + " times " +
+                std::string(shell::numberInWords(gate().secondFactor())) + "?");
+  typeOnTheKeypad(gatetest::rightAnswer(gate()) + 1);
+  EXPECT_FALSE(gate().isOpen());
+  EXPECT_TRUE(services.openedUrls.empty());
+
+  tap(GetParam().opening.back());
+  ASSERT_TRUE(gate().isOpen());
+  EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Typed Answer").getComponent<engine::Text>()->text, "?");
+  typeOnTheKeypad(gatetest::rightAnswer(gate()));
+  EXPECT_FALSE(gate().isOpen());
+  EXPECT_EQ(services.openedUrls, std::vector<std::string>{GetParam().link});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RealGateTest,
+                         ::testing::Values(GateDoor{"RateUs",
+                                                    true,
+                                                    {"/Canvas/Exit Panel/Box/Rate"},
+                                                    "market://details?id=com.tidyhouse.game"},
+                                           GateDoor{"WebSite",
+                                                    false,
+                                                    {"/Canvas/Privacy Button",
+                                                     "/Canvas/Privacy Panel/Box/Website"},
+                                                    "https://tidyhouse.example.org/"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace menutest

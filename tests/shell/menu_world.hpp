@@ -23,6 +23,7 @@
 #include "feedback/scene_files.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/settings_panel.hpp"
+#include "support/gate_fixture.hpp"
 
 namespace menutest {
 
@@ -145,7 +146,8 @@ inline json menuScene() {
              {"children",
               json::array({{{"name", "Accept"},
                             {"position", {0, -220, 0}},
-                            {"components", json::array({image(), {{"type", "Button"}}})}}})}}})}};
+                            {"components", json::array({image(), {{"type", "Button"}}})}}})}},
+            gatetest::gateObject()})}};
 }
 
 // A room with only its board and its HUD: the settings button, the sound

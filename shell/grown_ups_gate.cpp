@@ -1,0 +1,140 @@
+#include "shell/grown_ups_gate.hpp"
+
+#include <array>
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+
+namespace shell {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kNumberWords{"zero", "one", "two",   "three", "four",
+                                                        "five", "six", "seven", "eight", "nine"};
+
+// Shown in the answer box before a digit is typed.
+constexpr std::string_view kNothingTyped = "?";
+
+}  // namespace
+
+GrownUpsGate* findGrownUpsGate(engine::Engine& engine) {
+  auto gates = engine.active<GrownUpsGate>();
+  return gates.empty() ? nullptr : gates.front();
+}
+
+void openLinkForGrownUps(engine::Engine& engine, std::string link) {
+  GrownUpsGate* gate = findGrownUpsGate(engine);
+  if (!gate) {
+    engine::Log::warning("no grown-ups' gate in this scene; the link " + link + " stays shut");
+    return;
+  }
+  gate->ask(std::move(link));
+}
+
+std::string_view numberInWords(int number) {
+  return number >= 0 && number < static_cast<int>(kNumberWords.size())
+             ? kNumberWords[static_cast<std::size_t>(number)]
+             : std::string_view{};
+}
+
+}  // namespace shell
+
+// --- Fields ------------------------------------------------------------------
+
+void GrownUpsGate::fields(engine::FieldVisitor& v) {
+  v.field("panel", panel);
+  v.field("question", question);
+  v.field("answer", answer);
+  v.state("link", link_);
+  v.state("typed", typed_);
+}
+
+// --- Operations ----------------------------------------------------------------
+
+void GrownUpsGate::operations(engine::OperationTable<GrownUpsGate>& ops) {
+  ops.add("Digit", &GrownUpsGate::Digit)
+      .add("Erase", &GrownUpsGate::Erase)
+      .add("Answer", &GrownUpsGate::Answer)
+      .add("Close", &GrownUpsGate::Close);
+}
+
+void GrownUpsGate::ask(std::string link) {
+  if (!panel || !question || !answer) {
+    warnMissing("panel, question or answer");
+    return;
+  }
+  const auto draw = [this] {
+    return kSmallestFactor + engine().randomIndex(kLargestFactor - kSmallestFactor + 1);
+  };
+  // A new question every time: never the same pair twice in a row.
+  int first = draw();
+  int second = draw();
+  while (first == first_ && second == second_) {
+    first = draw();
+    second = draw();
+  }
+  first_ = first;
+  second_ = second;
+  link_ = std::move(link);
+  typed_.clear();
+  question->text = "What is " + std::string(shell::numberInWords(first_)) + " times " +
+                   std::string(shell::numberInWords(second_)) + "?";
+  showTyped();
+  panel->setActive(true);
+}
+
+bool GrownUpsGate::isOpen() const {
+  return panel && panel->activeInHierarchy();
+}
+
+void GrownUpsGate::Digit(int digit) {
+  if (!isOpen() || digit < 0 || digit > 9 || typed_.size() >= kMostDigits) {
+    return;
+  }
+  typed_ += static_cast<char>('0' + digit);
+  showTyped();
+}
+
+void GrownUpsGate::Erase() {
+  if (!typed_.empty()) {
+    typed_.pop_back();
+    showTyped();
+  }
+}
+
+void GrownUpsGate::Answer() {
+  if (!isOpen() || typed_.empty()) {
+    return;  // nothing typed yet: a stray tap does not count as an answer
+  }
+  const bool right = std::stoi(typed_) == first_ * second_;
+  const std::string link = link_;
+  Close();
+  if (right) {
+    engine::Log::info("grown-ups' gate answered; opening " + link);
+    engine().services().openUrl(link);
+  }
+}
+
+void GrownUpsGate::Close() {
+  link_.clear();
+  typed_.clear();
+  if (panel) {
+    panel->setActive(false);
+  }
+}
+
+// --- Helpers -------------------------------------------------------------------
+
+void GrownUpsGate::showTyped() {
+  if (answer) {
+    answer->text = typed_.empty() ? std::string(shell::kNothingTyped) : typed_;
+  }
+}
+
+void GrownUpsGate::warnMissing(std::string_view what) const {
+  engine::Log::warning("GrownUpsGate on " + gameObject().path() + ": " + std::string(what) +
+                       " is missing; the link stays shut");
+}
+
+TIDYHOUSE_BEHAVIOUR(GrownUpsGate);
