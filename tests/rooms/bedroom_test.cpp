@@ -32,6 +32,8 @@ namespace {
 constexpr std::string_view kBoardPanel = "/Board Canvas/grid";
 constexpr std::string_view kNextButton = "/HUD/Next";
 constexpr std::string_view kWindow = "/Room/window";
+constexpr std::string_view kWindowCloseup = "/Window Closeup";
+constexpr std::string_view kWindowBoard = "/Board Canvas/Window Board";
 
 // Every target of one group of the scene: the objects carrying `T`.
 template <class T>
@@ -95,8 +97,14 @@ TEST_F(BedroomTest, HoldsExactlyTheTargetsItsTasksCount) {
 }
 
 // Every field of every behaviour is wired: no reference is left empty and no
-// list is left without entries.
+// list is left without entries. The window's close-up and its tools are shown
+// first, so that the tools' holders have started and listed their hints.
 TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
+  at(kWindowCloseup).setActive(true);
+  at(kWindowBoard).setActive(true);
+  for (GameObject* tool : at(std::string(kWindowCloseup) + "/Tools").children()) {
+    tool->setActive(true);
+  }
   frames(1);
   const nlohmann::json state = engine::dumpState(engine, {});
   for (const auto& object : state["objects"]) {
