@@ -34,6 +34,8 @@ constexpr std::string_view kNextButton = "/HUD/Next";
 constexpr std::string_view kWindow = "/Room/window";
 constexpr std::string_view kWindowCloseup = "/Window Closeup";
 constexpr std::string_view kWindowBoard = "/Board Canvas/Window Board";
+// What the room shows when its window's close-up is done.
+constexpr std::string_view kRoomEnd = "/HUD/Next/Next Glow";
 
 // Every target of one group of the scene: the objects carrying `T`.
 template <class T>
@@ -466,7 +468,9 @@ TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
 // --- The real game ------------------------------------------------------------------
 
 // The game itself replays the all-tasks script (the one the screenshots are
-// made with) and its state dump at the end shows the whole room done.
+// made with). Its first dump, written when the room's tasks are done, shows the
+// whole room clean and the window armed; the dump at the end shows the window's
+// close-up played through and gone, and the room's end showing.
 TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   namespace fs = std::filesystem;
   const fs::path dir =
@@ -482,22 +486,37 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   const std::string command = std::string("\"") + TIDYHOUSE_BINARY +
                               "\" --headless --size 320x180 --scene 6 --data-dir \"" +
                               (dir / "data").string() + "\" --script \"" + script.string() +
-                              "\" > \"" + (dir / "output.txt").string() + "\" 2>&1";
+                              "\" > \"" + (dir / "dumps.txt").string() + "\" 2> \"" +
+                              (dir / "output.txt").string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "output.txt");
 
+  const auto byPath = [](const nlohmann::json& state) {
+    std::map<std::string, nlohmann::json> objects;
+    for (const auto& object : state["objects"]) {
+      objects[object["path"].get<std::string>()] = object;
+    }
+    return objects;
+  };
+  std::ifstream dumps(dir / "dumps.txt");
+  std::string roomDone;
+  ASSERT_TRUE(std::getline(dumps, roomDone)) << "the script dumps the room once its tasks are done";
+  const auto room = byPath(nlohmann::json::parse(roomDone));
+  EXPECT_FALSE(room.at("/Loading")["active"]);
+  EXPECT_FALSE(room.at(std::string(kBoardPanel))["active"]);
+  EXPECT_TRUE(room.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
+  EXPECT_FALSE(room.at(std::string(kWindowCloseup))["activeInHierarchy"]);
+
   const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
-  std::map<std::string, nlohmann::json> objects;
-  for (const auto& object : state["objects"]) {
-    objects[object["path"].get<std::string>()] = object;
-  }
+  const auto objects = byPath(state);
   EXPECT_EQ(state["scene"], kBedroom);
   EXPECT_FALSE(objects.at("/Loading")["active"]);
   EXPECT_FALSE(objects.at(std::string(kBoardPanel))["active"]);
-  EXPECT_TRUE(objects.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
 
   int spots = 0;
   int thingsHome = 0;
   int piecesInTheBin = 0;
+  int cobwebs = 0;
+  int waterSpots = 0;
   for (const auto& [path, object] : objects) {
     for (const auto& behaviour : object["behaviours"]) {
       const std::string type = behaviour["type"];
@@ -510,12 +529,30 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
         thingsHome += object["position"] == objects.at(path + " outline")["position"];
       } else if (type == "BedGarbageObjects") {
         piecesInTheBin += path.starts_with("/Tools/dustbin/");
+      } else if (type == "BedPopWeberChild") {
+        ++cobwebs;
+        const float alpha = object["sprite"]["alpha"].get<float>();
+        EXPECT_LE(alpha, 0.1f) << path;
+        EXPECT_GT(alpha, 0.05f) << path << " stays faintly drawn";
+      } else if (type == "BedPopWaterSpary_child") {
+        ++waterSpots;
+        EXPECT_LE(object["sprite"]["alpha"].get<float>(), 0.05f) << path << "'s water";
+        for (const char* layer : {"/Foam", "/Dirt"}) {
+          EXPECT_LE(objects.at(path + layer)["sprite"]["alpha"].get<float>(), 0.05f)
+              << path << layer;
+        }
       }
     }
   }
   EXPECT_EQ(spots, 19);
   EXPECT_EQ(thingsHome, 11);
   EXPECT_EQ(piecesInTheBin, 8);
+  EXPECT_EQ(cobwebs, 5);
+  EXPECT_EQ(waterSpots, 2);
+  EXPECT_FALSE(objects.at(std::string(kWindow))["collider"]["enabled"]) << "opened once";
+  EXPECT_FALSE(objects.at(std::string(kWindowCloseup))["activeInHierarchy"]);
+  EXPECT_FALSE(objects.at(std::string(kWindowBoard))["activeInHierarchy"]);
+  EXPECT_TRUE(objects.at(std::string(kRoomEnd))["activeInHierarchy"]);
   fs::remove_all(dir);
 }
 
