@@ -22,6 +22,7 @@
 #include "cleaning/garbage_bin.hpp"
 #include "cleaning/hint_holders.hpp"
 #include "cleaning/item_placement.hpp"
+#include "cleaning/window_spots.hpp"
 #include "engine/animation.hpp"
 #include "engine/dump.hpp"
 #include "room_fixture.hpp"
@@ -463,6 +464,173 @@ TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
   placeThing(ball, at("/Things/ball outline"));
   EXPECT_EQ(ball.position(), at("/Things/ball outline").position());
   EXPECT_TRUE(panelShown());
+}
+
+// --- The window's close-up ---------------------------------------------------------
+
+class BedroomCloseupTest : public BedroomTest {
+ protected:
+  static std::string inCloseup(std::string_view path) {
+    return std::string(kWindowCloseup) + "/" + std::string(path);
+  }
+  static std::string boardButton(std::string_view tool) {
+    return std::string(kWindowBoard) + "/" + std::string(tool) + " Button";
+  }
+  GameObject& tool(std::string_view name) const {
+    return at(inCloseup("Tools/" + std::string(name)));
+  }
+  GameObject& cobweb(int n) const { return at(inCloseup("Cobwebs/Cobweb " + std::to_string(n))); }
+  GameObject& waterSpot(int n) const {
+    return at(inCloseup("Water Spots/Water Spot " + std::to_string(n)));
+  }
+  float layerAlpha(int spot, std::string_view layer) const {
+    return sprite(waterSpot(spot).path() + "/" + std::string(layer)).color.a;
+  }
+
+  // Every thing put back and the five tasks played; the last one leaves the
+  // loading overlay showing.
+  void cleanTheRoom() {
+    frames(1);
+    for (const HomeCase& c : kHomes) {
+      const std::string path = std::string("/Things/") + c.thing;
+      placeThing(at(path), at(path + " outline"));
+    }
+    for (const TaskCase& c : kTasks) {
+      click(c.button);
+      seconds(0.5);
+      for (GameObject* target : c.targets(engine)) {
+        if (c.items) {
+          dropOn(*target, at(c.tool));
+        } else {
+          rub(at(c.tool), *target);
+        }
+      }
+      if (c.number != kLastTask) {
+        seconds(2);
+      }
+    }
+  }
+
+  // A finger's tap on an object of the room.
+  void tap(std::string_view path) {
+    press(grabPoint(at(path)));
+    release();
+  }
+};
+
+TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton) {
+  cleanTheRoom();
+  ASSERT_TRUE(at("/Loading").activeSelf());
+  ASSERT_TRUE(collider(kWindow).enabled()) << "armed while the overlay still shows";
+  tap(kWindow);
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf()) << "the overlay takes the press";
+  seconds(2.5);
+  ASSERT_FALSE(at("/Loading").activeSelf());
+
+  tap(kWindow);
+  ASSERT_TRUE(at(kWindowCloseup).activeSelf());
+  EXPECT_TRUE(at(kWindowBoard).activeSelf());
+  EXPECT_FALSE(collider(kWindow).enabled()) << "opened once";
+  EXPECT_FALSE(component<engine::Animator>(kWindow).enabled());
+  EXPECT_FALSE(at(std::string(kWindow) + "/Grime").activeSelf());
+  for (std::string_view name : {"Spray", "Soap", "Duster"}) {
+    EXPECT_FALSE(button(boardButton(name)).interactable) << name << " waits its turn";
+  }
+
+  // The cobwebs, brushed down to a faint trace.
+  click(boardButton("Cobweb Brush"));
+  EXPECT_FALSE(button(boardButton("Cobweb Brush")).interactable);
+  for (int n = 1; n <= 5; ++n) {
+    rub(tool("Cobweb Brush"), cobweb(n));
+  }
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_FALSE(collider(cobweb(n).path()).enabled()) << n;
+    EXPECT_LE(sprite(cobweb(n).path()).color.a, 0.1f) << n;
+    EXPECT_GT(sprite(cobweb(n).path()).color.a, 0.05f) << n << " stays faintly drawn";
+  }
+  EXPECT_FALSE(tool("Cobweb Brush").activeSelf());
+
+  // The spray wets each spot at once.
+  ASSERT_TRUE(button(boardButton("Spray")).interactable);
+  click(boardButton("Spray"));
+  for (int n = 1; n <= 2; ++n) {
+    rub(tool("Spray"), waterSpot(n), 0.4);
+  }
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_FLOAT_EQ(sprite(waterSpot(n).path()).color.a, 1) << n;
+    EXPECT_FALSE(collider(waterSpot(n).path()).enabled()) << n;
+  }
+  EXPECT_FALSE(tool("Spray").activeSelf());
+
+  // The soap builds the foam up.
+  ASSERT_TRUE(button(boardButton("Soap")).interactable);
+  click(boardButton("Soap"));
+  for (int n = 1; n <= 2; ++n) {
+    rub(tool("Soap"), waterSpot(n), 1.4);
+  }
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_GE(layerAlpha(n, "Foam"), 1) << n;
+  }
+  EXPECT_FALSE(tool("Soap").activeSelf());
+
+  // The duster wipes foam, dirt and water away.
+  ASSERT_TRUE(button(boardButton("Duster")).interactable);
+  click(boardButton("Duster"));
+  for (int n = 1; n <= 2; ++n) {
+    rub(tool("Duster"), waterSpot(n), 1.4);
+  }
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_LE(layerAlpha(n, "Foam"), 0) << n;
+    EXPECT_LE(layerAlpha(n, "Dirt"), 0.05f) << n;
+    EXPECT_LE(sprite(waterSpot(n).path()).color.a, 0.05f) << n;
+  }
+  EXPECT_FALSE(tool("Duster").activeSelf());
+  EXPECT_TRUE(at(kWindowCloseup).activeSelf()) << "the clean window stays a moment";
+  seconds(BedPopWaterSpary_child::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf());
+  EXPECT_FALSE(at(kWindowBoard).activeSelf());
+  EXPECT_TRUE(at(kRoomEnd).activeInHierarchy());
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find("is missing"), std::string::npos) << line;
+  }
+
+  ASSERT_TRUE(nextEnabled());
+  click(kNextButton);
+  frames(1);
+  EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
+}
+
+// A child's finger is not precise: every tool of the close-up and every
+// button of its board is at least 1.6 units across, and the close-up keeps
+// inside its panel, clear of the room's board strip at the top.
+TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
+  at(kWindowCloseup).setActive(true);
+  at(kWindowBoard).setActive(true);
+  for (GameObject* t : at(inCloseup("Tools")).children()) {
+    t->setActive(true);
+  }
+  frames(1);
+  for (GameObject* t : at(inCloseup("Tools")).children()) {
+    const engine::Rect box = t->getComponent<engine::BoxCollider2D>()->bounds();
+    EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << t->path();
+  }
+  for (GameObject* b : at(kWindowBoard).children()) {
+    const engine::Rect box = b->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << b->path();
+  }
+  const Region panel{-7.1f, 7.1f, -4.5f, 2.5f};
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    const std::string path = object->path();
+    auto* drawn = object->getComponent<engine::SpriteRenderer>();
+    if (!path.starts_with(std::string(kWindowCloseup) + "/") || !drawn ||
+        path.starts_with(inCloseup("Dim")) || path.starts_with(inCloseup("Panel"))) {
+      continue;
+    }
+    const engine::Rect box = drawn->bounds();
+    EXPECT_TRUE(panel.holds({box.minX, box.minY}) && panel.holds({box.maxX, box.maxY})) << path;
+    EXPECT_GE(drawn->sortingOrder, 43) << path;
+    EXPECT_LE(drawn->sortingOrder, 49) << path;
+  }
 }
 
 // --- The real game ------------------------------------------------------------------
