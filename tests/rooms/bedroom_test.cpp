@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boards/popup_openers.hpp"
 #include "boards/room_board.hpp"
 #include "cleaning/dirt_spot.hpp"
 #include "cleaning/drag.hpp"
@@ -598,6 +599,28 @@ TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton)
   click(kNextButton);
   frames(1);
   EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
+}
+
+// The window is armed while the dusting's overlay still shows: the overlay
+// takes the finger, and even a press that reached the window would open
+// nothing. Once the overlay is gone the same press opens the close-up.
+TEST_F(BedroomCloseupTest, TheWindowIgnoresPressesWhileTheOverlayShows) {
+  cleanTheRoom();
+  ASSERT_TRUE(at("/Loading").activeSelf());
+  auto& opener = component<BedroomWindow>(kWindow);
+  tap(kWindow);
+  opener.onPointerDown();
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf());
+  EXPECT_FALSE(at(kWindowBoard).activeSelf());
+  EXPECT_TRUE(at(std::string(kWindow) + "/Grime").activeSelf());
+  EXPECT_TRUE(collider(kWindow).enabled()) << "still armed";
+  EXPECT_TRUE(component<engine::Animator>(kWindow).enabled());
+
+  seconds(2.5);
+  opener.onPointerDown();
+  EXPECT_TRUE(at(kWindowCloseup).activeSelf());
+  EXPECT_TRUE(at(kWindowBoard).activeSelf());
+  EXPECT_FALSE(at(std::string(kWindow) + "/Grime").activeSelf());
 }
 
 // A child's finger is not precise: every tool of the close-up and every
