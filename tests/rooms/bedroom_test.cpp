@@ -517,6 +517,18 @@ class BedroomCloseupTest : public BedroomTest {
     press(grabPoint(at(path)));
     release();
   }
+
+  // One step of the board on the two water spots: its button, now open, shows
+  // the tool; each spot is rubbed in turn; the tool is put away at the end.
+  void washSpots(std::string_view toolName, double rubSeconds) {
+    SCOPED_TRACE(toolName);
+    ASSERT_TRUE(button(boardButton(toolName)).interactable);
+    click(boardButton(toolName));
+    for (int n = 1; n <= 2; ++n) {
+      rub(tool(toolName), waterSpot(n), rubSeconds);
+    }
+    EXPECT_FALSE(tool(toolName).activeSelf());
+  }
 };
 
 TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton) {
@@ -551,41 +563,23 @@ TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton)
   }
   EXPECT_FALSE(tool("Cobweb Brush").activeSelf());
 
-  // The spray wets each spot at once.
-  ASSERT_TRUE(button(boardButton("Spray")).interactable);
-  click(boardButton("Spray"));
-  for (int n = 1; n <= 2; ++n) {
-    rub(tool("Spray"), waterSpot(n), 0.4);
-  }
+  // The spray wets each spot at once, the soap builds the foam up, and the
+  // duster wipes foam, dirt and water away.
+  washSpots("Spray", 0.4);
   for (int n = 1; n <= 2; ++n) {
     EXPECT_FLOAT_EQ(sprite(waterSpot(n).path()).color.a, 1) << n;
     EXPECT_FALSE(collider(waterSpot(n).path()).enabled()) << n;
   }
-  EXPECT_FALSE(tool("Spray").activeSelf());
-
-  // The soap builds the foam up.
-  ASSERT_TRUE(button(boardButton("Soap")).interactable);
-  click(boardButton("Soap"));
-  for (int n = 1; n <= 2; ++n) {
-    rub(tool("Soap"), waterSpot(n), 1.4);
-  }
+  washSpots("Soap", 1.4);
   for (int n = 1; n <= 2; ++n) {
     EXPECT_GE(layerAlpha(n, "Foam"), 1) << n;
   }
-  EXPECT_FALSE(tool("Soap").activeSelf());
-
-  // The duster wipes foam, dirt and water away.
-  ASSERT_TRUE(button(boardButton("Duster")).interactable);
-  click(boardButton("Duster"));
-  for (int n = 1; n <= 2; ++n) {
-    rub(tool("Duster"), waterSpot(n), 1.4);
-  }
+  washSpots("Duster", 1.4);
   for (int n = 1; n <= 2; ++n) {
     EXPECT_LE(layerAlpha(n, "Foam"), 0) << n;
     EXPECT_LE(layerAlpha(n, "Dirt"), 0.05f) << n;
     EXPECT_LE(sprite(waterSpot(n).path()).color.a, 0.05f) << n;
   }
-  EXPECT_FALSE(tool("Duster").activeSelf());
   EXPECT_TRUE(at(kWindowCloseup).activeSelf()) << "the clean window stays a moment";
   seconds(BedPopWaterSpary_child::kCloseDelay + 0.1);
   EXPECT_FALSE(at(kWindowCloseup).activeSelf());
