@@ -173,6 +173,17 @@ const DirtSpotTraits KitchenWeberChilds::kTraits{
     .names = {.board = "Grid", .nextButton = "NextTaskBtn"},
 };
 
+// The window's cobwebs: brushed down to a faint trace, and the board's spray
+// button opens after the fifth.
+const DirtSpotTraits BedPopWeberChild::kTraits{
+    .tag = "Weber",
+    .cleanAlpha = 0.1f,
+    .spots = 5,
+    .holderList = &BedPopWeber::indicator,
+    .ending = DirtEnding::NextBoardButton,
+    .names = {.nextButton = "NextBtn"},
+};
+
 // --- Fields ----------------------------------------------------------------
 
 void DirtSpotBehaviour::fields(engine::FieldVisitor& v) {
@@ -216,7 +227,7 @@ void DirtSpotBehaviour::update() {
     return;
   }
   auto dt = static_cast<float>(engine().time().deltaTime);
-  scrub::fadeStep(*sprite, taskCompelete, traits_.fadePerSecond * dt);
+  scrub::fadeStep(*sprite, taskCompelete, traits_.fadePerSecond * dt, traits_.cleanAlpha);
 }
 
 // --- Contacts --------------------------------------------------------------
@@ -242,7 +253,7 @@ void DirtSpotBehaviour::onContactStay(engine::BoxCollider2D& other) {
     warnMissing("its SpriteRenderer");
     return;
   }
-  if (sprite->color.a <= 0) {
+  if (sprite->color.a <= traits_.cleanAlpha) {
     complete();
     return;
   }
@@ -379,6 +390,14 @@ void DirtSpotBehaviour::endTask() {
       }
       break;
 
+    case DirtEnding::NextBoardButton:
+      if (sendToolAway(true)) {
+        parent->setActive(false);
+        counter_ = 0;
+        enableNextButton();
+      }
+      break;
+
     case DirtEnding::OverlayAfterParkingCountedFirst:
       counter_ = 0;
       if (sendToolAway(true)) {
@@ -448,6 +467,10 @@ void DirtSpotBehaviour::backToBoard() {
     return;
   }
   board->setActive(true);
+  enableNextButton();
+}
+
+void DirtSpotBehaviour::enableNextButton() {
   if (!nextButton) {
     warnMissing(traits_.names.nextButton);
     return;
@@ -536,3 +559,4 @@ TIDYHOUSE_DIRT_SPOT(DinningWeberChilds);
 TIDYHOUSE_DIRT_SPOT(KitchenBroomChilds);
 TIDYHOUSE_DIRT_SPOT(KitchenMopChild);
 TIDYHOUSE_DIRT_SPOT(KitchenWeberChilds);
+TIDYHOUSE_DIRT_SPOT(BedPopWeberChild);

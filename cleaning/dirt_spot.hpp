@@ -16,9 +16,10 @@
 // over it, bursts and counts itself when it is gone, and the spot that
 // completes the count sends the tool away and ends the task.
 //
-// The fourteen spot classes (one per room and tool) are one behaviour,
-// `DirtSpotBehaviour`; each class only adds its row of `DirtSpotTraits` and its
-// own class-wide count through `DirtSpot<Derived>`.
+// The fifteen spot classes (one per room and tool, and the cobwebs of the
+// bedroom window's close-up) are one behaviour, `DirtSpotBehaviour`; each class
+// only adds its row of `DirtSpotTraits` and its own class-wide count through
+// `DirtSpot<Derived>`.
 //
 // The count belongs to the class, not the spot: all spots of a task share it.
 // Besides the task's end, every scene load resets it (each class registers a
@@ -41,13 +42,16 @@ enum class DirtEnding {
   // Count reset first; tool away and parked; then the overlay, whose end shows
   // the door's hint and arms the popup object.
   OverlayAfterParkingCountedFirst,
+  // In a close-up: the tool is put away where it is (hidden, no trip) and the
+  // close-up board's next button opens; the board stays as it is.
+  NextBoardButton,
 };
 
 // The scene names of the references a class uses; an empty name means the
 // class has no such field.
 struct DirtSpotFieldNames {
   std::string_view board;        // the room's board panel
-  std::string_view nextButton;   // the room's next button
+  std::string_view nextButton;   // the room's next button, or the close-up board's
   bool container = false;        // the broom's container, slid along its local y
   std::string_view popupOpener;  // the object whose press opens the room's popup
   bool overlay = false;          // `Loading` and `Moveit`
@@ -58,6 +62,10 @@ struct DirtSpotFieldNames {
 struct DirtSpotTraits {
   std::string_view tag;  // of the collider that rubs the spot
   float fadePerSecond = 1;
+  // The spot is clean once its alpha is down to this. The window's cobwebs
+  // stop at a faint trace: the glass behind them reads as clean, yet the child
+  // still sees where each one hung.
+  float cleanAlpha = 0;
   int spots = 0;  // spots of the task; the one that completes the count ends it
   // The tool holder's list that holds the spots' hints.
   std::vector<engine::Ref<engine::GameObject>>* holderList = nullptr;
@@ -91,7 +99,7 @@ class DirtSpotBehaviour : public engine::Behaviour {
   // Scene references; the scene names them as the class's traits say.
   engine::Ref<engine::GameObject> parent;  // the tool
   engine::Ref<engine::GameObject> board;   // "grid" or "Grid"
-  engine::Ref<engine::Button> nextButton;  // "nexttaskbtn" or "NextTaskBtn"
+  engine::Ref<engine::Button> nextButton;  // "nexttaskbtn", "NextTaskBtn" or "NextBtn"
   engine::Ref<engine::GameObject> container;
   engine::Ref<engine::GameObject> popupOpener;  // "mirror", "window" or "Window"
   // The popup openers look at `Loading` and refuse to open while it shows.
@@ -112,6 +120,7 @@ class DirtSpotBehaviour : public engine::Behaviour {
   // Moves the tool to its parking place; the step (if any) runs when it arrives.
   void parkTool(std::function<void()> arrived);
   void backToBoard();
+  void enableNextButton();
   // Shows the loading overlay; `then` runs after the interstitial request.
   bool showOverlay(std::function<void()> then);
   void armPopupOpener();
@@ -206,6 +215,14 @@ class KitchenMopChild final : public DirtSpot<KitchenMopChild> {
 };
 
 class KitchenWeberChilds final : public DirtSpot<KitchenWeberChilds> {
+ public:
+  static const DirtSpotTraits kTraits;
+};
+
+// The bedroom window's close-up: the cobwebs in the window's corners, the
+// board's first step (cleaning/window_spots.hpp has the water spots of the
+// steps after it).
+class BedPopWeberChild final : public DirtSpot<BedPopWeberChild> {
  public:
   static const DirtSpotTraits kTraits;
 };

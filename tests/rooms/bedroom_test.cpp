@@ -16,12 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boards/popup_openers.hpp"
 #include "boards/room_board.hpp"
 #include "cleaning/dirt_spot.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/garbage_bin.hpp"
 #include "cleaning/hint_holders.hpp"
 #include "cleaning/item_placement.hpp"
+#include "cleaning/window_spots.hpp"
 #include "engine/animation.hpp"
 #include "engine/dump.hpp"
 #include "room_fixture.hpp"
@@ -32,6 +34,10 @@ namespace {
 constexpr std::string_view kBoardPanel = "/Board Canvas/grid";
 constexpr std::string_view kNextButton = "/HUD/Next";
 constexpr std::string_view kWindow = "/Room/window";
+constexpr std::string_view kWindowCloseup = "/Window Closeup";
+constexpr std::string_view kWindowBoard = "/Board Canvas/Window Board";
+// What the room shows when its window's close-up is done.
+constexpr std::string_view kRoomEnd = "/Finale";
 
 // Every target of one group of the scene: the objects carrying `T`.
 template <class T>
@@ -95,8 +101,14 @@ TEST_F(BedroomTest, HoldsExactlyTheTargetsItsTasksCount) {
 }
 
 // Every field of every behaviour is wired: no reference is left empty and no
-// list is left without entries.
+// list is left without entries. The window's close-up and its tools are shown
+// first, so that the tools' holders have started and listed their hints.
 TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
+  at(kWindowCloseup).setActive(true);
+  at(kWindowBoard).setActive(true);
+  for (GameObject* tool : at(std::string(kWindowCloseup) + "/Tools").children()) {
+    tool->setActive(true);
+  }
   frames(1);
   const nlohmann::json state = engine::dumpState(engine, {});
   for (const auto& object : state["objects"]) {
@@ -455,10 +467,195 @@ TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
   EXPECT_TRUE(panelShown());
 }
 
+// --- The window's close-up ---------------------------------------------------------
+
+class BedroomCloseupTest : public BedroomTest {
+ protected:
+  static std::string inCloseup(std::string_view path) {
+    return std::string(kWindowCloseup) + "/" + std::string(path);
+  }
+  static std::string boardButton(std::string_view tool) {
+    return std::string(kWindowBoard) + "/" + std::string(tool) + " Button";
+  }
+  GameObject& tool(std::string_view name) const {
+    return at(inCloseup("Tools/" + std::string(name)));
+  }
+  GameObject& cobweb(int n) const { return at(inCloseup("Cobwebs/Cobweb " + std::to_string(n))); }
+  GameObject& waterSpot(int n) const {
+    return at(inCloseup("Water Spots/Water Spot " + std::to_string(n)));
+  }
+  float layerAlpha(int spot, std::string_view layer) const {
+    return sprite(waterSpot(spot).path() + "/" + std::string(layer)).color.a;
+  }
+
+  // Every thing put back and the five tasks played; the last one leaves the
+  // loading overlay showing.
+  void cleanTheRoom() {
+    frames(1);
+    for (const HomeCase& c : kHomes) {
+      const std::string path = std::string("/Things/") + c.thing;
+      placeThing(at(path), at(path + " outline"));
+    }
+    for (const TaskCase& c : kTasks) {
+      click(c.button);
+      seconds(0.5);
+      for (GameObject* target : c.targets(engine)) {
+        if (c.items) {
+          dropOn(*target, at(c.tool));
+        } else {
+          rub(at(c.tool), *target);
+        }
+      }
+      if (c.number != kLastTask) {
+        seconds(2);
+      }
+    }
+  }
+
+  // A finger's tap on an object of the room.
+  void tap(std::string_view path) {
+    press(grabPoint(at(path)));
+    release();
+  }
+
+  // One step of the board on the two water spots: its button, now open, shows
+  // the tool; each spot is rubbed in turn; the tool is put away at the end.
+  void washSpots(std::string_view toolName, double rubSeconds) {
+    SCOPED_TRACE(toolName);
+    ASSERT_TRUE(button(boardButton(toolName)).interactable);
+    click(boardButton(toolName));
+    for (int n = 1; n <= 2; ++n) {
+      rub(tool(toolName), waterSpot(n), rubSeconds);
+    }
+    EXPECT_FALSE(tool(toolName).activeSelf());
+  }
+};
+
+TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton) {
+  cleanTheRoom();
+  ASSERT_TRUE(at("/Loading").activeSelf());
+  ASSERT_TRUE(collider(kWindow).enabled()) << "armed while the overlay still shows";
+  tap(kWindow);
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf()) << "the overlay takes the press";
+  seconds(2.5);
+  ASSERT_FALSE(at("/Loading").activeSelf());
+
+  tap(kWindow);
+  ASSERT_TRUE(at(kWindowCloseup).activeSelf());
+  EXPECT_TRUE(at(kWindowBoard).activeSelf());
+  EXPECT_FALSE(collider(kWindow).enabled()) << "opened once";
+  EXPECT_FALSE(component<engine::Animator>(kWindow).enabled());
+  EXPECT_FALSE(at(std::string(kWindow) + "/Grime").activeSelf());
+  for (std::string_view name : {"Spray", "Soap", "Duster"}) {
+    EXPECT_FALSE(button(boardButton(name)).interactable) << name << " waits its turn";
+  }
+
+  // The cobwebs, brushed down to a faint trace.
+  click(boardButton("Cobweb Brush"));
+  EXPECT_FALSE(button(boardButton("Cobweb Brush")).interactable);
+  for (int n = 1; n <= 5; ++n) {
+    rub(tool("Cobweb Brush"), cobweb(n));
+  }
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_FALSE(collider(cobweb(n).path()).enabled()) << n;
+    EXPECT_LE(sprite(cobweb(n).path()).color.a, 0.1f) << n;
+    EXPECT_GT(sprite(cobweb(n).path()).color.a, 0.05f) << n << " stays faintly drawn";
+  }
+  EXPECT_FALSE(tool("Cobweb Brush").activeSelf());
+
+  // The spray wets each spot at once, the soap builds the foam up, and the
+  // duster wipes foam, dirt and water away.
+  washSpots("Spray", 0.4);
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_FLOAT_EQ(sprite(waterSpot(n).path()).color.a, 1) << n;
+    EXPECT_FALSE(collider(waterSpot(n).path()).enabled()) << n;
+  }
+  washSpots("Soap", 1.4);
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_GE(layerAlpha(n, "Foam"), 1) << n;
+  }
+  washSpots("Duster", 1.4);
+  for (int n = 1; n <= 2; ++n) {
+    EXPECT_LE(layerAlpha(n, "Foam"), 0) << n;
+    EXPECT_LE(layerAlpha(n, "Dirt"), 0.05f) << n;
+    EXPECT_LE(sprite(waterSpot(n).path()).color.a, 0.05f) << n;
+  }
+  EXPECT_TRUE(at(kWindowCloseup).activeSelf()) << "the clean window stays a moment";
+  seconds(BedPopWaterSpary_child::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf());
+  EXPECT_FALSE(at(kWindowBoard).activeSelf());
+  EXPECT_TRUE(at(kRoomEnd).activeInHierarchy());
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find("is missing"), std::string::npos) << line;
+  }
+
+  seconds(3);  // the finale's buttons pop in
+  click("/Finale/Buttons/Another Room");
+  frames(1);
+  EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
+}
+
+// The window is armed while the dusting's overlay still shows: the overlay
+// takes the finger, and even a press that reached the window would open
+// nothing. Once the overlay is gone the same press opens the close-up.
+TEST_F(BedroomCloseupTest, TheWindowIgnoresPressesWhileTheOverlayShows) {
+  cleanTheRoom();
+  ASSERT_TRUE(at("/Loading").activeSelf());
+  auto& opener = component<BedroomWindow>(kWindow);
+  tap(kWindow);
+  opener.onPointerDown();
+  EXPECT_FALSE(at(kWindowCloseup).activeSelf());
+  EXPECT_FALSE(at(kWindowBoard).activeSelf());
+  EXPECT_TRUE(at(std::string(kWindow) + "/Grime").activeSelf());
+  EXPECT_TRUE(collider(kWindow).enabled()) << "still armed";
+  EXPECT_TRUE(component<engine::Animator>(kWindow).enabled());
+
+  seconds(2.5);
+  opener.onPointerDown();
+  EXPECT_TRUE(at(kWindowCloseup).activeSelf());
+  EXPECT_TRUE(at(kWindowBoard).activeSelf());
+  EXPECT_FALSE(at(std::string(kWindow) + "/Grime").activeSelf());
+}
+
+// A child's finger is not precise: every tool of the close-up and every
+// button of its board is at least 1.6 units across, and the close-up keeps
+// inside its panel, clear of the room's board strip at the top.
+TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
+  at(kWindowCloseup).setActive(true);
+  at(kWindowBoard).setActive(true);
+  for (GameObject* t : at(inCloseup("Tools")).children()) {
+    t->setActive(true);
+  }
+  frames(1);
+  for (GameObject* t : at(inCloseup("Tools")).children()) {
+    const engine::Rect box = t->getComponent<engine::BoxCollider2D>()->bounds();
+    EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << t->path();
+  }
+  for (GameObject* b : at(kWindowBoard).children()) {
+    const engine::Rect box = b->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << b->path();
+  }
+  const Region panel{-7.1f, 7.1f, -4.5f, 2.5f};
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    const std::string path = object->path();
+    auto* drawn = object->getComponent<engine::SpriteRenderer>();
+    if (!path.starts_with(std::string(kWindowCloseup) + "/") || !drawn ||
+        path.starts_with(inCloseup("Dim")) || path.starts_with(inCloseup("Panel"))) {
+      continue;
+    }
+    const engine::Rect box = drawn->bounds();
+    EXPECT_TRUE(panel.holds({box.minX, box.minY}) && panel.holds({box.maxX, box.maxY})) << path;
+    EXPECT_GE(drawn->sortingOrder, 43) << path;
+    EXPECT_LE(drawn->sortingOrder, 49) << path;
+  }
+}
+
 // --- The real game ------------------------------------------------------------------
 
 // The game itself replays the all-tasks script (the one the screenshots are
-// made with) and its state dump at the end shows the whole room done.
+// made with). Its first dump, written when the room's tasks are done, shows the
+// whole room clean and the window armed; the dump at the end shows the window's
+// close-up played through and gone, and the room's end showing.
 TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   namespace fs = std::filesystem;
   const fs::path dir =
@@ -474,22 +671,37 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   const std::string command = std::string("\"") + TIDYHOUSE_BINARY +
                               "\" --headless --size 320x180 --scene 6 --data-dir \"" +
                               (dir / "data").string() + "\" --script \"" + script.string() +
-                              "\" > \"" + (dir / "output.txt").string() + "\" 2>&1";
+                              "\" > \"" + (dir / "dumps.txt").string() + "\" 2> \"" +
+                              (dir / "output.txt").string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "output.txt");
 
+  const auto byPath = [](const nlohmann::json& state) {
+    std::map<std::string, nlohmann::json> objects;
+    for (const auto& object : state["objects"]) {
+      objects[object["path"].get<std::string>()] = object;
+    }
+    return objects;
+  };
+  std::ifstream dumps(dir / "dumps.txt");
+  std::string roomDone;
+  ASSERT_TRUE(std::getline(dumps, roomDone)) << "the script dumps the room once its tasks are done";
+  const auto room = byPath(nlohmann::json::parse(roomDone));
+  EXPECT_FALSE(room.at("/Loading")["active"]);
+  EXPECT_FALSE(room.at(std::string(kBoardPanel))["active"]);
+  EXPECT_TRUE(room.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
+  EXPECT_FALSE(room.at(std::string(kWindowCloseup))["activeInHierarchy"]);
+
   const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
-  std::map<std::string, nlohmann::json> objects;
-  for (const auto& object : state["objects"]) {
-    objects[object["path"].get<std::string>()] = object;
-  }
+  const auto objects = byPath(state);
   EXPECT_EQ(state["scene"], kBedroom);
   EXPECT_FALSE(objects.at("/Loading")["active"]);
   EXPECT_FALSE(objects.at(std::string(kBoardPanel))["active"]);
-  EXPECT_TRUE(objects.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
 
   int spots = 0;
   int thingsHome = 0;
   int piecesInTheBin = 0;
+  int cobwebs = 0;
+  int waterSpots = 0;
   for (const auto& [path, object] : objects) {
     for (const auto& behaviour : object["behaviours"]) {
       const std::string type = behaviour["type"];
@@ -502,12 +714,30 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
         thingsHome += object["position"] == objects.at(path + " outline")["position"];
       } else if (type == "BedGarbageObjects") {
         piecesInTheBin += path.starts_with("/Tools/dustbin/");
+      } else if (type == "BedPopWeberChild") {
+        ++cobwebs;
+        const float alpha = object["sprite"]["alpha"].get<float>();
+        EXPECT_LE(alpha, 0.1f) << path;
+        EXPECT_GT(alpha, 0.05f) << path << " stays faintly drawn";
+      } else if (type == "BedPopWaterSpary_child") {
+        ++waterSpots;
+        EXPECT_LE(object["sprite"]["alpha"].get<float>(), 0.05f) << path << "'s water";
+        for (const char* layer : {"/Foam", "/Dirt"}) {
+          EXPECT_LE(objects.at(path + layer)["sprite"]["alpha"].get<float>(), 0.05f)
+              << path << layer;
+        }
       }
     }
   }
   EXPECT_EQ(spots, 19);
   EXPECT_EQ(thingsHome, 11);
   EXPECT_EQ(piecesInTheBin, 8);
+  EXPECT_EQ(cobwebs, 5);
+  EXPECT_EQ(waterSpots, 2);
+  EXPECT_FALSE(objects.at(std::string(kWindow))["collider"]["enabled"]) << "opened once";
+  EXPECT_FALSE(objects.at(std::string(kWindowCloseup))["activeInHierarchy"]);
+  EXPECT_FALSE(objects.at(std::string(kWindowBoard))["activeInHierarchy"]);
+  EXPECT_TRUE(objects.at(std::string(kRoomEnd))["activeInHierarchy"]);
   fs::remove_all(dir);
 }
 
