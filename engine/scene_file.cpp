@@ -1,16 +1,16 @@
 #include "engine/scene_file.hpp"
 
-#include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
+#include "engine/file_text.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 
@@ -366,35 +366,31 @@ void readCall(Reader& reader, const json& value, const std::string& key, Engine&
 
 }  // namespace
 
-Vec2 svgSpriteSize(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    throw SceneError(file.string() + ": sprite file not found");
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  static const std::regex viewBox(
-      "viewBox\\s*=\\s*\"\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)"
-      "\\s*\"");
-  std::smatch m;
-  std::string content = text.str();
-  if (!std::regex_search(content, m, viewBox)) {
-    throw SceneError(file.string() + ": sprite has no viewBox");
-  }
-  return {std::stof(m[3]) / 100.0f, std::stof(m[4]) / 100.0f};
-}
-
 namespace {
 
+// Thrown by the parser's callback to stop at the first level too deep, before it is built.
+struct TooDeep {};
+
 json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    throw SceneError(file.string() + ": cannot open the scene file");
-  }
+  std::string text;
   try {
-    return json::parse(in);
+    text = readFileText(file, kMaxSceneFileBytes);
+  } catch (const FileError& error) {
+    throw SceneError(error.what());
+  }
+  const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxSceneNesting) {
+      throw TooDeep{};
+    }
+    return true;
+  };
+  try {
+    return json::parse(text, depthLimit);
   } catch (const json::parse_error& error) {
     throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
+  } catch (const TooDeep&) {
+    throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
+                     " levels, more than any scene needs");
   }
 }
 
@@ -419,7 +415,14 @@ void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
       library.fail("templates", "expected an object of named templates");
     }
     library.finish();
-    templates_.update(*templates);
+    addTemplates(*templates, file.string());
+  }
+}
+
+void SceneBuilder::addTemplates(const json& templates, const std::string& file) {
+  templates_.update(templates);
+  for (auto it = templates.begin(); it != templates.end(); ++it) {
+    templateFiles_[it.key()] = file;
   }
 }
 
@@ -427,6 +430,8 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   label_ = label;
   wiring_.clear();
   templates_ = json::object();
+  templateFiles_.clear();
+  templatesInUse_.clear();
   Reader top(scene, label);
   if (const json* uses = top.get("uses")) {
     useTemplates(*uses, label);
@@ -435,7 +440,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
     if (!templates->is_object()) {
       top.fail("templates", "expected an object of named templates");
     }
-    templates_.update(*templates);  // the scene's own templates win over shared ones
+    addTemplates(*templates, label);  // the scene's own templates win over shared ones
   }
   const json* objects = top.get("objects");
   if (!objects || !objects->is_array()) {
@@ -448,7 +453,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   engine_.beginBuilding();
   try {
     for (const auto& object : *objects) {
-      roots.push_back(&build(object, nullptr, label));
+      roots.push_back(&build(object, nullptr, label, 1));
     }
     for (const auto& wire : wiring_) {
       wire();
@@ -466,15 +471,27 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   return roots;
 }
 
-json SceneBuilder::expand(const json& object, const std::string& where) const {
-  if (!object.is_object() || !object.contains("template")) {
-    return object;
+void SceneBuilder::enterTemplate(const std::string& name, const std::string& where) {
+  auto first = std::find(templatesInUse_.begin(), templatesInUse_.end(), name);
+  if (first != templatesInUse_.end()) {
+    std::string cycle;
+    for (auto it = first; it != templatesInUse_.end(); ++it) {
+      cycle += "\"" + *it + "\" (" + templateFiles_[*it] + ") -> ";
+    }
+    throw SceneError(where + ".template: templates that use themselves: " + cycle + "\"" + name +
+                     "\"");
   }
+  templatesInUse_.push_back(name);
+}
+
+json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
   if (!name.is_string() || !templates_.contains(name.get<std::string>())) {
     throw SceneError(where + ".template: no template named " + name.dump());
   }
-  json result = expand(templates_[name.get<std::string>()], where);
+  enterTemplate(name.get<std::string>(), where);
+  const json& base = templates_[name.get<std::string>()];
+  json result = base.is_object() && base.contains("template") ? expand(base, where) : base;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == "template") {
       continue;
@@ -492,8 +509,19 @@ json SceneBuilder::expand(const json& object, const std::string& where) const {
   return result;
 }
 
-GameObject& SceneBuilder::build(const json& source, GameObject* parent, const std::string& where) {
-  json object = expand(source, where);
+GameObject& SceneBuilder::build(const json& source, GameObject* parent, const std::string& where,
+                                int depth) {
+  if (depth > kMaxObjectDepth) {
+    throw SceneError(where + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                     " levels, more than any scene needs");
+  }
+  // Only an object made from a template is a new value; any other is read where it is, so that
+  // building a deep tree costs no copy of it per level.
+  const std::size_t templatesBefore = templatesInUse_.size();
+  std::optional<json> expanded;
+  const json& object = source.is_object() && source.contains("template")
+                           ? expanded.emplace(expand(source, where))
+                           : source;
   if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
     throw SceneError(where + ": every object needs a \"name\" string");
   }
@@ -534,10 +562,11 @@ GameObject& SceneBuilder::build(const json& source, GameObject* parent, const st
       r.fail("children", "expected a list");
     }
     for (const auto& child : *children) {
-      build(child, &built, r.where());
+      build(child, &built, r.where(), depth + 1);
     }
   }
   r.finish();
+  templatesInUse_.resize(templatesBefore);
   return built;
 }
 
