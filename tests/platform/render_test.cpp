@@ -200,6 +200,43 @@ INSTANTIATE_TEST_SUITE_P(
                         "0 0 100 100",
                         {std::numeric_limits<float>::infinity(), 0}}));
 
+struct ZoomCase {
+  const char* what;
+  engine::Vec3 position;
+  float rotation;
+  float scaleX;
+  std::vector<std::pair<engine::Vec2, Rgb>> colours;  // world point -> colour there
+};
+
+class ZoomedSpriteTest : public RuntimeTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+// A sprite drawn far larger than the screen (here 10,800 pixels a side, red on its left half and
+// blue on its right) is cut to what is on screen, turned and mirrored as any other.
+TEST_P(ZoomedSpriteTest, ShowsThePartOnScreen) {
+  const auto& c = GetParam();
+  auto& s = sprite("Zoomed", "test/halves.svg", c.position, {200, 200});
+  s.gameObject().setLocalRotation({0, 0, c.rotation});
+  s.gameObject().setLocalScale({c.scaleX, 1, 1});
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  for (const auto& [at, colour] : c.colours) {
+    EXPECT_THAT(colourAt(*picture, at), Near(colour)) << at.x << ", " << at.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomedSpriteTest,
+    ::testing::Values(
+        ZoomCase{"centred", {0, 0, 0}, 0, 1, {{{-2, 0}, kRed}, {{2, 0}, kBlue}, {{-8, 4}, kRed}}},
+        ZoomCase{"its left edge in the middle of the screen",
+                 {100, 0, 0},
+                 0,
+                 1,
+                 {{{-2, 0}, kBackground}, {{2, 0}, kRed}, {{8, -4}, kRed}}},
+        ZoomCase{"turned a quarter", {0, 0, 0}, 90, 1, {{{0, -2}, kRed}, {{0, 2}, kBlue}}},
+        ZoomCase{"mirrored", {0, 0, 0}, 0, -1, {{{-2, 0}, kBlue}, {{2, 0}, kRed}}},
+        ZoomCase{"turned and off the screen", {0, 300, 0}, 30, 1, {{{0, 0}, kBackground}}}));
+
 TEST_F(RenderTest, ScaleTweensReuseRastersInsteadOfRasterisingEveryFrame) {
   runtime().dropRenderCaches();
   auto& s = sprite("Growing", "test/red.svg", {0, 0, 0});
