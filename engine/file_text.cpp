@@ -13,31 +13,45 @@ namespace engine {
 
 namespace {
 
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what) {
   throw FileError(file.string() + ": " + what);
 }
 
 }  // namespace
 
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+bool FileDescriptor::close() {
+  return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+ReadOutcome readAtMost(int fd, std::size_t maxBytes, std::string& text) {
+  char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count == 0) {
+      return ReadOutcome::Whole;
+    }
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return ReadOutcome::Failed;
+    }
+    if (text.size() + static_cast<std::size_t>(count) > maxBytes) {
+      return ReadOutcome::TooLarge;
+    }
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
 std::string readFileText(const std::filesystem::path& file, std::size_t maxBytes) {
-  OpenFile fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
     fail(file, std::string("cannot open: ") + std::strerror(errno));
   }
   struct stat status {};
@@ -47,28 +61,19 @@ std::string readFileText(const std::filesystem::path& file, std::size_t maxBytes
   if (S_ISDIR(status.st_mode)) {
     fail(file, "is a folder, not a file");
   }
-  const auto tooLarge = [&] { fail(file, "is larger than " + byteSizeText(maxBytes)); };
-  if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
-    tooLarge();
-  }
   std::string text;
-  char buffer[16 * 1024];
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count == 0) {
-      return text;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      fail(file, std::string("cannot read: ") + std::strerror(errno));
-    }
-    if (text.size() + static_cast<std::size_t>(count) > maxBytes) {
-      tooLarge();
-    }
-    text.append(buffer, static_cast<std::size_t>(count));
+  // A regular file says its size; pipes and the like are read up to the limit.
+  const bool tooLarge =
+      S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > maxBytes;
+  const ReadOutcome outcome =
+      tooLarge ? ReadOutcome::TooLarge : readAtMost(fd.get(), maxBytes, text);
+  if (outcome == ReadOutcome::TooLarge) {
+    fail(file, "is larger than " + byteSizeText(maxBytes));
   }
+  if (outcome == ReadOutcome::Failed) {
+    fail(file, std::string("cannot read: ") + std::strerror(errno));
+  }
+  return text;
 }
 
 std::string byteSizeText(std::size_t bytes) {

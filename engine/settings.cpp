@@ -14,33 +14,13 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/file_text.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
 namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
-
-// Owns a POSIX file descriptor. A descriptor left open by an exception is closed as a dying
-// process would close it; the normal path closes explicitly to see the error.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // "<action> <path>: <reason>" for the failure just reported through errno.
 std::string systemError(const char* action, const std::filesystem::path& path) {
@@ -70,26 +50,18 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::stri
     return std::nullopt;
   }
   std::string contents;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count == 0) {
+  switch (readAtMost(fd.get(), SettingsStore::kMaxFileBytes, contents)) {
+    case ReadOutcome::Whole:
       return contents;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = systemError("cannot read", file);
+    case ReadOutcome::TooLarge:
+      // Reading stops at the limit, so a huge damaged file costs neither time nor memory.
+      error = "it is larger than " + byteSizeText(SettingsStore::kMaxFileBytes);
       return std::nullopt;
-    }
-    // Reading stops at the limit, so a huge damaged file costs neither time nor memory.
-    if (contents.size() + static_cast<std::size_t>(count) > SettingsStore::kMaxFileBytes) {
-      error = "it is larger than " + std::to_string(SettingsStore::kMaxFileBytes >> 10) + " KiB";
-      return std::nullopt;
-    }
-    contents.append(buffer, static_cast<std::size_t>(count));
+    case ReadOutcome::Failed:
+      break;
   }
+  error = systemError("cannot read", file);
+  return std::nullopt;
 }
 
 // Creates the temporary file for a write. It is created new, never opened through a link, so that

@@ -252,7 +252,7 @@ TEST_F(SettingsStoreTest, AFileLargerThanAnyStoreIsDamagedAndNotReadWhole) {
     EXPECT_EQ(fs::exists(damagedFile()), c.damaged);
     if (c.damaged) {
       ASSERT_EQ(log.lines().size(), 1U);
-      EXPECT_NE(log.lines()[0].second.find("larger than 1024 KiB"), std::string::npos)
+      EXPECT_NE(log.lines()[0].second.find("larger than 1 MiB"), std::string::npos)
           << log.lines()[0].second;
     }
   }
