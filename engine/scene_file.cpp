@@ -368,8 +368,43 @@ void readCall(Reader& reader, const json& value, const std::string& key, Engine&
 
 namespace {
 
-// Thrown by the parser's callback to stop at the first level too deep, before it is built.
-struct TooDeep {};
+// Walks a JSON text without building it, and tells whether it nests deeper than the limit: the
+// value is built only once it is known to be shallow enough, since copying and checking it recurse
+// once a level. (The parser's own callback would cost time by the square of an object's size.)
+class NestingCheck : public json::json_sax_t {
+ public:
+  bool tooDeep() const { return tooDeep_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  // The parse proper reports the mistake.
+  bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+    return false;
+  }
+
+ private:
+  bool enter() {
+    tooDeep_ = ++depth_ > kMaxSceneNesting;
+    return !tooDeep_;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool tooDeep_ = false;
+};
 
 json readJsonFile(const std::filesystem::path& file) {
   std::string text;
@@ -378,19 +413,16 @@ json readJsonFile(const std::filesystem::path& file) {
   } catch (const FileError& error) {
     throw SceneError(error.what());
   }
-  const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxSceneNesting) {
-      throw TooDeep{};
-    }
-    return true;
-  };
-  try {
-    return json::parse(text, depthLimit);
-  } catch (const json::parse_error& error) {
-    throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
-  } catch (const TooDeep&) {
+  NestingCheck nesting;
+  json::sax_parse(text, &nesting);
+  if (nesting.tooDeep()) {
     throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
                      " levels, more than any scene needs");
+  }
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
   }
 }
 
@@ -480,6 +512,11 @@ void SceneBuilder::enterTemplate(const std::string& name, const std::string& whe
     }
     throw SceneError(where + ".template: templates that use themselves: " + cycle + "\"" + name +
                      "\"");
+  }
+  // Each template in use is a level of expansion; a chain of thousands would exhaust the stack.
+  if (templatesInUse_.size() >= kMaxTemplatesInUse) {
+    throw SceneError(where + ".template: more than " + std::to_string(kMaxTemplatesInUse) +
+                     " templates in use within one another, more than any scene needs");
   }
   templatesInUse_.push_back(name);
 }

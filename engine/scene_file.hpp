@@ -22,11 +22,13 @@ class GameObject;
 // what would hurt, so that a damaged or hostile file is refused with an error naming it instead of
 // exhausting the stack or the memory: at most 4 MiB (the largest scene is 35 KiB), nested at most
 // 128 JSON levels (the game's use 14; an object in an object costs two), its objects at most 32
-// deep counting the objects that templates bring (the game's go 5 deep). The limits of SVG sprites
-// are in svg_view_box.hpp.
+// deep counting the objects that templates bring (the game's go 5 deep), and at most 64 templates
+// in use at once by an object, its bases and its parents (the game's use 3). The limits of SVG
+// sprites are in svg_view_box.hpp.
 inline constexpr std::size_t kMaxSceneFileBytes = std::size_t{4} << 20;
 inline constexpr int kMaxSceneNesting = 128;
 inline constexpr int kMaxObjectDepth = 32;
+inline constexpr std::size_t kMaxTemplatesInUse = 64;
 
 // Builds the objects of one scene file into the engine. Scene files are JSON:
 //   {"templates": {"Stain": {object}}, "objects": [object, ...]}

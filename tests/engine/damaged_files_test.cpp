@@ -60,6 +60,17 @@ std::string templateChain(int count) {
   return R"({"templates": {)" + templates + R"(}, "objects": [{"template": "T0"}]})";
 }
 
+// Templates T0 ... T(n-1), each made from the next.
+std::string baseChain(int count) {
+  std::string templates;
+  for (int i = 0; i + 1 < count; ++i) {
+    templates +=
+        "\"T" + std::to_string(i) + "\": {\"template\": \"T" + std::to_string(i + 1) + "\"}, ";
+  }
+  templates += "\"T" + std::to_string(count - 1) + "\": {\"name\": \"N\"}";
+  return R"({"templates": {)" + templates + R"(}, "objects": [{"template": "T0"}]})";
+}
+
 struct DamagedScene {
   const char* what;
   std::map<std::string, std::string> files;  // name in the folder -> text; "scene.json" loads
@@ -125,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"@scene.json", "objects nested deeper than 32 levels"}},
         DamagedScene{
             "a scene that is a folder", {{"scene.json/x", ""}}, {"@scene.json", "is a folder"}},
+        DamagedScene{"a chain of 10,000 templates, each the base of the one before",
+                     {{"scene.json", baseChain(10'000)}},
+                     {"@scene.json", "more than 64 templates in use within one another"}},
         DamagedScene{"a shared template file that is a folder",
                      {{"scene.json", R"({"uses": ["templates"], "objects": []})"}},
                      {"@templates", "is a folder, not a file"}},
