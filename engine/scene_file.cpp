@@ -503,6 +503,11 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   return roots;
 }
 
+std::string SceneBuilder::templateField(const std::string& where) const {
+  // A root object is placed by the file alone; a child by the file and its parent's path.
+  return where == label_ ? where + ": template: " : where + ".template: ";
+}
+
 void SceneBuilder::enterTemplate(const std::string& name, const std::string& where) {
   auto first = std::find(templatesInUse_.begin(), templatesInUse_.end(), name);
   if (first != templatesInUse_.end()) {
@@ -510,12 +515,12 @@ void SceneBuilder::enterTemplate(const std::string& name, const std::string& whe
     for (auto it = first; it != templatesInUse_.end(); ++it) {
       cycle += "\"" + *it + "\" (" + templateFiles_[*it] + ") -> ";
     }
-    throw SceneError(where + ".template: templates that use themselves: " + cycle + "\"" + name +
-                     "\"");
+    throw SceneError(templateField(where) + "templates that use themselves: " + cycle + "\"" +
+                     name + "\"");
   }
   // Each template in use is a level of expansion; a chain of thousands would exhaust the stack.
   if (templatesInUse_.size() >= kMaxTemplatesInUse) {
-    throw SceneError(where + ".template: more than " + std::to_string(kMaxTemplatesInUse) +
+    throw SceneError(templateField(where) + "more than " + std::to_string(kMaxTemplatesInUse) +
                      " templates in use within one another, more than any scene needs");
   }
   templatesInUse_.push_back(name);
@@ -524,7 +529,7 @@ void SceneBuilder::enterTemplate(const std::string& name, const std::string& whe
 json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
   if (!name.is_string() || !templates_.contains(name.get<std::string>())) {
-    throw SceneError(where + ".template: no template named " + name.dump());
+    throw SceneError(templateField(where) + "no template named " + name.dump());
   }
   enterTemplate(name.get<std::string>(), where);
   const json& base = templates_[name.get<std::string>()];

@@ -60,6 +60,8 @@ class SceneBuilder {
   // applies stays in templatesInUse_ until the caller has built the object's children.
   nlohmann::json expand(const nlohmann::json& object, const std::string& where);
   void enterTemplate(const std::string& name, const std::string& where);
+  // "<where>.template: " for an error about the template of the object at `where`.
+  std::string templateField(const std::string& where) const;
 
   void useTemplates(const nlohmann::json& uses, const std::string& where);
   void addTemplates(const nlohmann::json& templates, const std::string& file);

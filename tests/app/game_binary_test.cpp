@@ -423,13 +423,22 @@ TEST_P(FailedStartTest, SaysWhichFileInOneErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     App, FailedStartTest,
-    ::testing::Values(FailedStart{{}, "main_menu.json", std::nullopt},
-                      FailedStart{{"--scene", "3"}, "bathroom.json", std::nullopt},
-                      // The menu loads first even when the game starts in a room.
-                      FailedStart{{"--scene", "3"}, "main_menu.json", std::nullopt},
-                      FailedStart{
-                          {}, "main_menu.json", R"({"objects": [{"name": "Menu", "colour": 1}]})"},
-                      FailedStart{{"--scene", "5"}, "kitchen.json", "{not json"}));
+    ::testing::Values(
+        FailedStart{{}, "main_menu.json", std::nullopt},
+        FailedStart{{"--scene", "3"}, "bathroom.json", std::nullopt},
+        // The menu loads first even when the game starts in a room.
+        FailedStart{{"--scene", "3"}, "main_menu.json", std::nullopt},
+        FailedStart{{}, "main_menu.json", R"({"objects": [{"name": "Menu", "colour": 1}]})"},
+        FailedStart{{"--scene", "5"}, "kitchen.json", "{not json"},
+        // Damaged beyond a mistake: each is still one error line and exit 1.
+        FailedStart{{},
+                    "main_menu.json",
+                    R"({"templates": {"A": {"template": "A"}},
+                                      "objects": [{"template": "A"}]})"},
+        FailedStart{{},
+                    "main_menu.json",
+                    R"({"objects": [{"name": "A", "position": )" + std::string(100'000, '[') +
+                        std::string(100'000, ']') + "}]}"}));
 
 struct CommandLineRun {
   std::vector<std::string> arguments;
