@@ -154,7 +154,7 @@ void ServerIconAD::onFeedAnswer(const ads::WebResponse& response) {
     retryAfterWait();
     return;
   }
-  FeedReading reading = readPromotionFeed(response.body);
+  FeedReading reading = readPromotionFeed(response.body, kMostFeedEntries);
   Log::debug("promotion feed: " + excerpt(response.body));
   if (!reading.readable) {
     Log::warning("promotion feed: " + reading.error);
@@ -167,6 +167,10 @@ void ServerIconAD::onFeedAnswer(const ads::WebResponse& response) {
 void ServerIconAD::keepEntries(FeedReading reading) {
   for (const std::string& problem : reading.problems) {
     Log::warning("promotion feed: " + problem);
+  }
+  if (reading.ignored > 0) {
+    Log::warning("promotion feed: " + std::to_string(reading.ignored) + " entries past the first " +
+                 std::to_string(kMostFeedEntries) + " ignored");
   }
   Log::info("promotion feed: " + std::to_string(reading.entries.size()) + " entries read");
   const std::string ownPackage = engine().services().packageIdentifier();
@@ -182,50 +186,62 @@ void ServerIconAD::keepEntries(FeedReading reading) {
     }
     fetchedAds.push_back(std::move(ad));
   }
-  for (std::size_t index = 0; index < fetchedAds.size(); ++index) {
-    Log::info("fetched " + std::to_string(index));
-    downloadIcon(index);
-  }
+  icons_.assign(fetchedAds.size(), Icon::NotSettled);
   adsFetched = true;
-  std::size_t shown = std::min(fetchedAds.size(), iconsPlacements.size());
-  for (std::size_t i = 0; i < shown; ++i) {
-    if (iconsPlacements[i]) {
-      iconsPlacements[i]->setActive(true);
-    }
-  }
   if (fetchedAds.empty() && AdsPanel) {
     AdsPanel->setActive(false);
   }
+  downloadMoreIcons();
 }
 
-void ServerIconAD::downloadIcon(std::size_t index) {
+void ServerIconAD::downloadMoreIcons() {
+  while (iconsDownloading_ < kConcurrentIconDownloads && nextIcon_ < fetchedAds.size() &&
+         iconsDecoded_ + iconsDownloading_ < iconsPlacements.size()) {
+    std::size_t index = nextIcon_++;
+    Log::info("fetched " + std::to_string(index));
+    if (downloadIcon(index)) {
+      ++iconsDownloading_;
+    } else {
+      iconSettled(index, false);
+    }
+  }
+}
+
+bool ServerIconAD::downloadIcon(std::size_t index) {
   // Icons may be named relative to the feed, so a feed can be served from anywhere.
   std::string address = ads::resolveWebAddress(feedAddress(), fetchedAds[index].image_link);
   if (address.empty()) {
     Log::warning("www.isNetworkError || www.isHttpError");
     Log::warning("not an http or https address: \"" + fetchedAds[index].image_link + "\"");
-    return;
+    return false;
   }
   send(address, iconLimits,
        [index](ServerIconAD& self, const ads::WebResponse& r) { self.onIconAnswer(index, r); });
+  return true;
 }
 
 void ServerIconAD::onIconAnswer(std::size_t index, const ads::WebResponse& response) {
+  --iconsDownloading_;
+  iconSettled(index, decodeIcon(index, response));
+  downloadMoreIcons();
+}
+
+bool ServerIconAD::decodeIcon(std::size_t index, const ads::WebResponse& response) {
   if (!response.ok()) {
     Log::warning("www.isNetworkError || www.isHttpError");
     Log::warning(failureText(response));
-    return;
+    return false;
   }
   const ads::IconDecoder* decoder = ads::iconDecoder();
   ads::DecodedImage pixels;
   std::string error;
   if (!decoder) {
     Log::warning("promotion icon " + std::to_string(index) + ": no icon decoder installed");
-    return;
+    return false;
   }
   if (!decoder->decode(response.body, pixels, error)) {
     Log::warning("promotion icon " + std::to_string(index) + ": " + error);
-    return;
+    return false;
   }
   IconAd& ad = fetchedAds[index];
   std::string sprite = std::string(ads::kDownloadedSpritePrefix) + "promo/" +
@@ -233,6 +249,42 @@ void ServerIconAD::onIconAnswer(std::size_t index, const ads::WebResponse& respo
   ad.myTexture = ads::DownloadedImage(sprite, std::move(pixels));
   ad.spriteRunTime = ad.myTexture.sprite();
   ad.ready = true;
+  return true;
+}
+
+void ServerIconAD::iconSettled(std::size_t index, bool decoded) {
+  icons_[index] = decoded ? Icon::Decoded : Icon::Failed;
+  iconsDecoded_ += decoded ? 1 : 0;
+  // Slots take entries in feed order, so an entry waits for the ones before it to settle: the
+  // slots then show the same entries however the downloads happen to finish.
+  for (; settledEntries_ < icons_.size() && icons_[settledEntries_] != Icon::NotSettled;
+       ++settledEntries_) {
+    if (icons_[settledEntries_] != Icon::Decoded) {
+      continue;
+    }
+    slotEntries_.push_back(settledEntries_);
+    std::size_t slot = slotEntries_.size() - 1;
+    if (slot < iconsPlacements.size() && iconsPlacements[slot]) {
+      iconsPlacements[slot]->setActive(true);
+    }
+  }
+}
+
+std::optional<std::size_t> ServerIconAD::entryOfSlot(int slot) const {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= slotEntries_.size()) {
+    return std::nullopt;
+  }
+  return slotEntries_[static_cast<std::size_t>(slot)];
+}
+
+bool ServerIconAD::slotMayFill(int slot) const {
+  if (entryOfSlot(slot)) {
+    return true;
+  }
+  // Icons are downloaded for the placements only, and while entries are unsettled.
+  return !adsFetched || (slot >= 0 && static_cast<std::size_t>(slot) < iconsPlacements.size() &&
+                         settledEntries_ < fetchedAds.size() &&
+                         (iconsDownloading_ > 0 || nextIcon_ < fetchedAds.size()));
 }
 
 void ServerIconAD::MoreGamesClicked() {
@@ -302,18 +354,14 @@ void TSIconAds::checkEntry() {
   if (!server) {
     return;
   }
-  if (!server->adsFetched) {
-    waitForEntry();
-    return;
+  std::optional<std::size_t> entry = server->entryOfSlot(indexOfAd);
+  if (!entry) {
+    if (server->slotMayFill(indexOfAd)) {
+      waitForEntry();
+    }
+    return;  // past the last entry with an icon: hidden for good
   }
-  if (indexOfAd < 0 || static_cast<std::size_t>(indexOfAd) >= server->fetchedAds.size()) {
-    return;  // past the last entry: hidden for good
-  }
-  const IconAd& ad = server->fetchedAds[static_cast<std::size_t>(indexOfAd)];
-  if (!ad.ready) {
-    waitForEntry();
-    return;
-  }
+  const IconAd& ad = server->fetchedAds[*entry];
   auto* image = gameObject().getComponent<engine::Image>();
   auto* button = gameObject().getComponent<engine::Button>();
   image->sprite = ad.spriteRunTime;
@@ -330,10 +378,11 @@ void TSIconAds::checkEntry() {
 
 void TSIconAds::onclick() {
   ServerIconAD* server = ServerIconAD::serverAdInstance.get();
-  if (!showingAd || !server || static_cast<std::size_t>(indexOfAd) >= server->fetchedAds.size()) {
+  std::optional<std::size_t> entry = server ? server->entryOfSlot(indexOfAd) : std::nullopt;
+  if (!showingAd || !entry) {
     return;
   }
-  server->fetchedAds[static_cast<std::size_t>(indexOfAd)].CallIcon(engine());
+  server->fetchedAds[*entry].CallIcon(engine());
 }
 
 // ScaleIcons ----------------------------------------------------------------

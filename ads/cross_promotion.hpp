@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 
 // The more-games panel: icons of the studio's other apps, each opening that
 // app's store page. The list comes from the promotion feed, fetched when the
-// scene starts; every entry's icon is then downloaded on its own.
+// scene starts. Icons are then downloaded in feed order, a few at a time, and
+// only as many as the panel has slots: the icon slot k shows the k-th entry
+// whose icon decoded, so an entry with a broken icon gives its place to the
+// next one. Only the first kMostFeedEntries entries of a feed are read.
 //
 // The feed is fetched until one attempt reads it. While the device has no
 // network, and after an attempt the server fails (no answer, a status other
@@ -28,6 +32,11 @@
 class ServerIconAD : public engine::Behaviour {
  public:
   static constexpr int kLongestWaitSeconds = 10;
+  // Far more than a panel ever shows, and a bound on the work a huge feed costs.
+  static constexpr std::size_t kMostFeedEntries = 64;
+  // Icons downloading at once: a panel's three slots fill in one round trip, and a feed of
+  // thousands never opens more than these few connections.
+  static constexpr std::size_t kConcurrentIconDownloads = 3;
 
   // The live instance: the first of a scene; a second one removes itself.
   static inline engine::Ref<ServerIconAD> serverAdInstance;
@@ -43,6 +52,12 @@ class ServerIconAD : public engine::Behaviour {
   void onDestroy() override;
 
   static void operations(engine::OperationTable<ServerIconAD>& ops);
+
+  // The index in fetchedAds of the entry icon slot `slot` shows: the slot-th entry, in feed
+  // order, whose icon decoded. Empty while that is not known yet, and for good when there is
+  // none; slotMayFill tells which.
+  std::optional<std::size_t> entryOfSlot(int slot) const;
+  bool slotMayFill(int slot) const;
 
   void MoreGamesClicked();
   void CancelMoreGames();
@@ -73,18 +88,33 @@ class ServerIconAD : public engine::Behaviour {
   void retryAfterWait();
   void onFeedAnswer(const ads::WebResponse& response);
   void keepEntries(FeedReading reading);
-  void downloadIcon(std::size_t index);
+  // Starts icon downloads while fewer than kConcurrentIconDownloads run and the decoded and
+  // downloading icons do not yet fill the slots.
+  void downloadMoreIcons();
+  bool downloadIcon(std::size_t index);
   void onIconAnswer(std::size_t index, const ads::WebResponse& response);
+  bool decodeIcon(std::size_t index, const ads::WebResponse& response);
+  // Settles the entry's icon (decoded or not) and gives the slots the entries that are theirs.
+  void iconSettled(std::size_t index, bool decoded);
   using AnswerHandler = std::function<void(ServerIconAD&, const ads::WebResponse&)>;
   // Sends a GET whose answer reaches `handler` while this behaviour lives.
   void send(const std::string& address, const ads::WebLimits& limits, AnswerHandler handler);
 
   std::vector<ads::WebRequests::Id> requests_;
+
+  enum class Icon { NotSettled, Decoded, Failed };
+  std::vector<Icon> icons_;   // by entry of fetchedAds
+  std::size_t nextIcon_ = 0;  // the next entry whose icon to download
+  std::size_t iconsDownloading_ = 0;
+  std::size_t iconsDecoded_ = 0;
+  std::size_t settledEntries_ = 0;        // entries before this one have all settled
+  std::vector<std::size_t> slotEntries_;  // the entry of each slot, in slot order
 };
 
 // One icon slot of the more-games panel (an object with an Image and a
-// Button). It stays hidden until the entry at `indexOfAd` has its icon, then
-// shows it for good; a slot past the last entry stays hidden for good. Like
+// Button). It stays hidden until the `indexOfAd`-th entry whose icon decoded is
+// known, then shows it for good; a slot past the last such entry stays hidden
+// for good. Like
 // every behaviour it starts when first on screen: when the panel first opens.
 class TSIconAds : public engine::Behaviour {
  public:

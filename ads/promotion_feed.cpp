@@ -1,5 +1,6 @@
 #include "ads/promotion_feed.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "shell/grown_ups_gate.hpp"
@@ -83,7 +84,7 @@ void IconAd::CallIcon(engine::Engine& engine) const {
   shell::openLinkForGrownUps(engine, storeLink());
 }
 
-FeedReading readPromotionFeed(std::string_view body) {
+FeedReading readPromotionFeed(std::string_view body, std::size_t maxEntries) {
   FeedReading reading;
   json feed;
   try {
@@ -97,7 +98,9 @@ FeedReading readPromotionFeed(std::string_view body) {
     return reading;
   }
   reading.readable = true;
-  for (std::size_t index = 0; index < feed.size(); ++index) {
+  const std::size_t read = std::min(feed.size(), maxEntries);
+  reading.ignored = feed.size() - read;
+  for (std::size_t index = 0; index < read; ++index) {
     std::string problem;
     if (auto ad = IconAd::CreateIconFromJSON(feed[index], problem)) {
       reading.entries.push_back(std::move(*ad));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,11 +61,12 @@ struct FeedReading {
   std::string error;
   std::vector<IconAd> entries;        // the usable objects, in feed order
   std::vector<std::string> problems;  // one line per object that was skipped
+  std::size_t ignored = 0;            // elements past the first `maxEntries`, not read
 };
 
-// Reads the body as the JSON array it is. Objects that cannot be used are
-// skipped, each with a line in `problems`.
-FeedReading readPromotionFeed(std::string_view body);
+// Reads the body as the JSON array it is, its first `maxEntries` elements only.
+// Objects that cannot be used are skipped, each with a line in `problems`.
+FeedReading readPromotionFeed(std::string_view body, std::size_t maxEntries);
 
 // A package identifier as app stores accept it: two or more dot-separated
 // parts, each a letter followed by letters, digits or underscores.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace ads {
@@ -14,6 +15,16 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr const char* kAllowedProtocols = "http,https";
+
+// What a redirect of `url` may lead to: from https, https only.
+const char* redirectProtocols(const std::string& url) {
+  constexpr std::string_view kSecure = "https:";
+  const bool secure = url.size() >= kSecure.size() &&
+                      std::equal(kSecure.begin(), kSecure.end(), url.begin(), [](char a, char b) {
+                        return a == std::tolower(static_cast<unsigned char>(b));
+                      });
+  return secure ? "https" : kAllowedProtocols;
+}
 
 CURLM* multiOf(void* handle) {
   return static_cast<CURLM*>(handle);
@@ -50,7 +61,8 @@ struct CurlWebRequests::Transfer {
   }
 };
 
-CurlWebRequests::CurlWebRequests() {
+CurlWebRequests::CurlWebRequests(std::string trustedCertificates)
+    : trustedCertificates_(std::move(trustedCertificates)) {
   startCurlOnce();
   multi_ = curl_multi_init();
 }
@@ -89,7 +101,7 @@ WebRequests::Id CurlWebRequests::get(const std::string& url, const WebLimits& li
   curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
   curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(url));
   curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
@@ -98,6 +110,9 @@ WebRequests::Id CurlWebRequests::get(const std::string& url, const WebLimits& li
   curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!trustedCertificates_.empty()) {
+    curl_easy_setopt(t.easy, CURLOPT_CAINFO, trustedCertificates_.c_str());
+  }
   curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(t.easy, CURLOPT_USERAGENT, "Tidyhouse");
   if (curl_multi_add_handle(multiOf(multi_), t.easy) != CURLM_OK) {

@@ -51,10 +51,15 @@ class WebRequests {
 };
 
 // WebRequests served by libcurl's multi interface: http and https only (also
-// across redirects), TLS certificates and host names verified.
+// across redirects), TLS certificates and host names verified. A request that
+// starts on https follows redirects to https only: a redirect never lowers its
+// protection to plain http.
 class CurlWebRequests : public WebRequests {
  public:
-  CurlWebRequests();
+  // `trustedCertificates`, when given, is a PEM file of the certificate
+  // authorities to trust instead of the system's (tests trust their own local
+  // https server with it).
+  explicit CurlWebRequests(std::string trustedCertificates = {});
   ~CurlWebRequests() override;
   CurlWebRequests(const CurlWebRequests&) = delete;
   CurlWebRequests& operator=(const CurlWebRequests&) = delete;
@@ -68,6 +73,7 @@ class CurlWebRequests : public WebRequests {
   struct Transfer;
   void finish(Transfer& transfer, int result);
 
+  std::string trustedCertificates_;
   void* multi_ = nullptr;  // CURLM*, kept out of the header with the rest of curl
   std::map<Id, std::unique_ptr<Transfer>> transfers_;
   Id nextId_ = 1;

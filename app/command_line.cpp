@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/scene_table.hpp"
+#include "app/script.hpp"
 
 namespace app {
 
@@ -22,11 +23,11 @@ bool parseNumber(std::string_view text, T& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-std::int64_t positiveInteger(std::string_view flag, std::string_view text) {
+std::int64_t frameCount(std::string_view text) {
   std::int64_t value = 0;
-  if (!parseNumber(text, value) || value < 1) {
-    throw UsageError{std::string(flag) + " expects a whole number of at least 1, not \"" +
-                     std::string(text) + "\""};
+  if (!parseNumber(text, value) || value < 1 || value > kMostScriptFrames) {
+    throw UsageError{"--frames expects a whole number from 1 to " +
+                     std::to_string(kMostScriptFrames) + ", not \"" + shownInput(text) + "\""};
   }
   return value;
 }
@@ -35,16 +36,17 @@ int buildIndex(std::string_view text) {
   int value = 0;
   if (!parseNumber(text, value) || value < 0 || value >= kSceneCount) {
     throw UsageError{"--scene expects a build index from 0 to " + std::to_string(kSceneCount - 1) +
-                     ", not \"" + std::string(text) + "\""};
+                     ", not \"" + shownInput(text) + "\""};
   }
   return value;
 }
 
 double frameTime(std::string_view text) {
   double value = 0;
-  if (!parseNumber(text, value) || !std::isfinite(value) || value <= 0 || value > 1) {
-    throw UsageError{"--fixed-dt expects seconds per frame, above 0 and at most 1, not \"" +
-                     std::string(text) + "\""};
+  if (!parseNumber(text, value) || !std::isfinite(value) || value < kShortestFixedFrame ||
+      value > kLongestFixedFrame) {
+    throw UsageError{"--fixed-dt expects seconds per frame, from 0.001 to 1, not \"" +
+                     shownInput(text) + "\""};
   }
   return value;
 }
@@ -54,10 +56,12 @@ void windowSize(std::string_view text, AppOptions& options) {
   int width = 0;
   int height = 0;
   if (x == std::string_view::npos || !parseNumber(text.substr(0, x), width) ||
-      !parseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 16384 ||
-      height > 16384) {
-    throw UsageError{"--size expects WIDTHxHEIGHT in pixels, e.g. 1280x720, not \"" +
-                     std::string(text) + "\""};
+      !parseNumber(text.substr(x + 1), height) || width < kSmallestWindowSide ||
+      height < kSmallestWindowSide || width > kLargestWindowSide || height > kLargestWindowSide) {
+    throw UsageError{
+        "--size expects WIDTHxHEIGHT in pixels from 64x64 to 4096x4096, e.g. "
+        "1280x720, not \"" +
+        shownInput(text) + "\""};
   }
   options.width = width;
   options.height = height;
@@ -73,7 +77,7 @@ T choice(std::string_view flag, std::string_view text,
     }
     names += (names.empty() ? "" : "|") + std::string(name);
   }
-  throw UsageError{std::string(flag) + " expects " + names + ", not \"" + std::string(text) + "\""};
+  throw UsageError{std::string(flag) + " expects " + names + ", not \"" + shownInput(text) + "\""};
 }
 
 std::string feedUrl(std::string_view text) {
@@ -82,8 +86,17 @@ std::string feedUrl(std::string_view text) {
       return std::string(text);
     }
   }
-  throw UsageError{"--feed expects an http:// or https:// address, not \"" + std::string(text) +
+  throw UsageError{"--feed expects an http:// or https:// address, not \"" + shownInput(text) +
                    "\""};
+}
+
+// An empty folder name would quietly mean the user's own data folder, the one place a test or a
+// demo run must not write to.
+std::filesystem::path dataDirectory(std::string_view text) {
+  if (text.empty()) {
+    throw UsageError{"--data-dir expects a folder, not an empty name"};
+  }
+  return std::string(text);
 }
 
 using Setter = std::function<void(AppOptions&, std::string_view)>;
@@ -91,10 +104,9 @@ using Setter = std::function<void(AppOptions&, std::string_view)>;
 // Flags that take a value, and what each does with it.
 const std::map<std::string_view, Setter>& valueFlags() {
   static const std::map<std::string_view, Setter> flags{
-      {"--data-dir", [](AppOptions& o, std::string_view v) { o.dataDir = std::string(v); }},
+      {"--data-dir", [](AppOptions& o, std::string_view v) { o.dataDir = dataDirectory(v); }},
       {"--scene", [](AppOptions& o, std::string_view v) { o.startScene = buildIndex(v); }},
-      {"--frames",
-       [](AppOptions& o, std::string_view v) { o.frames = positiveInteger("--frames", v); }},
+      {"--frames", [](AppOptions& o, std::string_view v) { o.frames = frameCount(v); }},
       {"--fixed-dt", [](AppOptions& o, std::string_view v) { o.fixedDt = frameTime(v); }},
       {"--screenshot", [](AppOptions& o, std::string_view v) { o.screenshot = std::string(v); }},
       {"--script", [](AppOptions& o, std::string_view v) { o.script = std::string(v); }},
@@ -153,13 +165,13 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
       }
       if (auto flag = valueFlags().find(argument); flag != valueFlags().end()) {
         if (!inlineValue && i + 1 == arguments.size()) {
-          throw UsageError{std::string(argument) + " expects a value"};
+          throw UsageError{shownInput(argument) + " expects a value"};
         }
         flag->second(result.options, inlineValue ? *inlineValue : arguments[++i]);
         continue;
       }
       if (inlineValue) {
-        throw UsageError{std::string(argument) + " takes no value"};
+        throw UsageError{shownInput(argument) + " takes no value"};
       }
       if (argument == "--help" || argument == "-h") {
         result.action = CommandLine::Action::Help;
@@ -174,9 +186,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
       } else if (argument == "--fullscreen") {
         result.options.fullscreen = true;
       } else if (argument.starts_with("-")) {
-        throw UsageError{"unknown option " + std::string(argument)};
+        throw UsageError{"unknown option " + shownInput(argument)};
       } else {
-        throw UsageError{"unexpected argument \"" + std::string(argument) + "\""};
+        throw UsageError{"unexpected argument \"" + shownInput(argument) + "\""};
       }
     }
     checkCombination(result.options);
@@ -202,11 +214,11 @@ Options:
   --headless               no window: offscreen drawing, no sound device
                            (needs --frames or --script)
   --fullscreen             fill the screen
-  --size WxH               window size in pixels (default 1920x1080)
-  --frames N               stop after N frames (with --script: run on until N
-                           frames in all once the script has ended)
-  --fixed-dt S             every frame advances S seconds (default with --script: 1/60;
-                           otherwise real time)
+  --size WxH               window size in pixels, 64x64 to 4096x4096 (default 1920x1080)
+  --frames N               stop after N frames, at most 216000 (with --script: run on
+                           until N frames in all once the script has ended)
+  --fixed-dt S             every frame advances S seconds, 0.001 to 1 (default with
+                           --script: 1/60; otherwise real time)
   --screenshot FILE        write a PNG of the last frame
   --script FILE            play an input script (docs/script.md); "-" reads standard
                            input and answers each line on standard output

@@ -25,6 +25,14 @@ struct ServiceOptions {
 
 // The frame time of a script run unless --fixed-dt says otherwise.
 inline constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+// The range of --fixed-dt. A millisecond a frame is finer than any screen refreshes, and keeps a
+// one-hour wait within 3.6 million frames; a frame of more than a second is no longer animation.
+inline constexpr double kShortestFixedFrame = 0.001;
+inline constexpr double kLongestFixedFrame = 1;
+// The range of --size. 4096 pixels a side holds a 4K screen; every frame is kept in a texture of
+// the window's size, so a larger window would cost memory for nothing the eye can see.
+inline constexpr int kSmallestWindowSide = 64;
+inline constexpr int kLargestWindowSide = 4096;
 
 struct AppOptions {
   std::filesystem::path dataDir;  // empty: engine::defaultDataDirectory()

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
@@ -13,6 +11,7 @@
 #include "ads/test_ads_sdk.hpp"
 #include "app/asset_directory.hpp"
 #include "app/scene_table.hpp"
+#include "engine/file_text.hpp"
 #include "engine/settings.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
@@ -21,6 +20,9 @@
 namespace app {
 
 namespace {
+
+// A script of every room played through is a few KiB; a file of more is no script.
+constexpr std::size_t kMaxScriptFileBytes = std::size_t{16} << 20;
 
 // A longer frame (a stall, a dragged window) counts as this long, so the game never leaps.
 constexpr double kLongestFrame = 0.1;
@@ -48,15 +50,15 @@ ads::TestAdsSettings testAdsSettings(std::optional<AdFill> fill) {
 // A script file is read and checked whole before the game starts, so a
 // mistake in its last line does not cost a whole run.
 std::optional<std::vector<ScriptCommand>> readScriptFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "error: cannot read the script file " << file.string() << '\n';
+  std::string text;
+  try {
+    text = engine::readFileText(file, kMaxScriptFileBytes);
+  } catch (const engine::FileError& error) {
+    std::cerr << "error: cannot read the script file " << shownInput(error.what()) << '\n';
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    return parseScript(text.str());
+    return parseScript(text);
   } catch (const ScriptError& error) {
     std::cerr << "error: " << error.what() << '\n';
     return std::nullopt;

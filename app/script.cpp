@@ -79,7 +79,7 @@ class NumberReader {
     double value = 0;
     auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
-      throw ScriptError(line_, "\"" + std::string(token) + "\" is not a number (expected \"" +
+      throw ScriptError(line_, "\"" + shownInput(token) + "\" is not a number (expected \"" +
                                    std::string(syntax_.usage) + "\")");
     }
     return value;
@@ -90,16 +90,30 @@ class NumberReader {
     if (value < 0) {
       throw ScriptError(line_, std::string(syntax_.word) + ": seconds must not be negative");
     }
+    if (value > kLongestScriptSeconds) {
+      throw ScriptError(line_, std::string(syntax_.word) + ": at most " +
+                                   std::to_string(static_cast<int>(kLongestScriptSeconds)) +
+                                   " seconds, not " + shownInput(token));
+    }
     return value;
   }
 
   std::int64_t count(std::string_view token) const {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || value < 0) {
-      throw ScriptError(line_, "\"" + std::string(token) +
+    // A count past the int64 range is too large, not a non-number.
+    if (error == std::errc::result_out_of_range && end == token.data() + token.size() &&
+        token.front() != '-') {
+      value = kMostScriptFrames + 1;
+    } else if (error != std::errc() || end != token.data() + token.size() || value < 0) {
+      throw ScriptError(line_, "\"" + shownInput(token) +
                                    "\" is not a whole number of frames (expected \"" +
                                    std::string(syntax_.usage) + "\")");
+    }
+    if (value > kMostScriptFrames) {
+      throw ScriptError(line_, std::string(syntax_.word) + ": at most " +
+                                   std::to_string(kMostScriptFrames) + " frames, not " +
+                                   shownInput(token));
     }
     return value;
   }
@@ -114,6 +128,28 @@ class NumberReader {
 };
 
 }  // namespace
+
+std::string shownInput(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == kShownInputCharacters) {
+      return shown + "...";
+    }
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '"' || byte == '\\') {
+      shown += '\\';
+      shown += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte > 0x7e) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0x0f];
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
 
 ScriptError::ScriptError(int line, const std::string& reason)
     : std::runtime_error("line " + std::to_string(line) + ": " + reason), line_(line) {}
@@ -131,7 +167,7 @@ std::optional<ScriptCommand> parseScriptLine(std::string_view text, int line) {
     }
   }
   if (!syntax) {
-    throw ScriptError(line, "unknown command \"" + std::string(word) + "\"");
+    throw ScriptError(line, "unknown command \"" + shownInput(word) + "\"");
   }
 
   ScriptCommand command;

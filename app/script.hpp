@@ -25,6 +25,19 @@ struct ScriptCommand {
   std::string argument;     // click: object path; dump, screenshot: file (dump: may be empty)
 };
 
+// How far one command may reach, so that a mistyped number cannot make a run endless. An hour of
+// game time is longer than any room takes to play; the frame count is that hour at 60 frames a
+// second.
+inline constexpr double kLongestScriptSeconds = 3600;
+inline constexpr std::int64_t kMostScriptFrames = 216'000;
+
+// Text from a script or the command line as an error line may show it: bytes other than printable
+// ASCII, quotes and backslashes escaped (\xNN, \", \\), and cut to its first
+// kShownInputCharacters characters followed by "...". A line of a megabyte, or one with NUL bytes
+// or terminal controls, then still makes one short, harmless error line.
+inline constexpr std::size_t kShownInputCharacters = 80;
+std::string shownInput(std::string_view text);
+
 // A script line that cannot be run. what() reads "line N: <reason>".
 class ScriptError : public std::runtime_error {
  public:

@@ -75,7 +75,7 @@ bool ScriptRunner::drag(const ScriptCommand& command) {
 engine::Vec2 ScriptRunner::clickPoint(const ScriptCommand& command) const {
   engine::GameObject* object = host_.engine().find(command.argument);
   if (!object) {
-    throw ScriptError(command.line, "no object at " + command.argument);
+    throw ScriptError(command.line, "no object at " + shownInput(command.argument));
   }
   if (auto* collider = object->getComponent<engine::BoxCollider2D>()) {
     return collider->bounds().center();
@@ -94,7 +94,7 @@ void ScriptRunner::writeFile(const ScriptCommand& command, const std::string& te
   out << text << '\n';
   out.close();
   if (!out) {
-    throw ScriptError(command.line, "cannot write " + command.argument);
+    throw ScriptError(command.line, "cannot write " + shownInput(command.argument));
   }
 }
 

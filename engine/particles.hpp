@@ -25,7 +25,7 @@ struct ParticleSettings {
   float radius = 0;    // particles start within this distance of the system
   Vec2 gravity{0, 0};
   float spin = 0;                                     // degrees per second
-  std::vector<Color> colors = std::vector<Color>(1);  // each particle takes one
+  std::vector<Color> colors = std::vector<Color>(1);  // each particle takes one; white
   float fadeOut = 1;                                  // alpha factor at the end of life
   std::string sprite;                                 // art file; empty draws a soft dot
   int sortingOrder = 100;

@@ -1,16 +1,18 @@
 #include "engine/scene_file.hpp"
 
-#include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
+#include "engine/file_text.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 
@@ -366,33 +368,61 @@ void readCall(Reader& reader, const json& value, const std::string& key, Engine&
 
 }  // namespace
 
-Vec2 svgSpriteSize(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    throw SceneError(file.string() + ": sprite file not found");
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  static const std::regex viewBox(
-      "viewBox\\s*=\\s*\"\\s*([-0-9.eE]+)[\\s,]+([-0-9.eE]+)[\\s,]+([0-9.eE]+)[\\s,]+([0-9.eE]+)"
-      "\\s*\"");
-  std::smatch m;
-  std::string content = text.str();
-  if (!std::regex_search(content, m, viewBox)) {
-    throw SceneError(file.string() + ": sprite has no viewBox");
-  }
-  return {std::stof(m[3]) / 100.0f, std::stof(m[4]) / 100.0f};
-}
-
 namespace {
 
+// Walks a JSON text without building it, and tells whether it nests deeper than the limit: the
+// value is built only once it is known to be shallow enough, since copying and checking it recurse
+// once a level. (The parser's own callback would cost time by the square of an object's size.)
+class NestingCheck : public json::json_sax_t {
+ public:
+  bool tooDeep() const { return tooDeep_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  // The parse proper reports the mistake.
+  bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+    return false;
+  }
+
+ private:
+  bool enter() {
+    tooDeep_ = ++depth_ > kMaxSceneNesting;
+    return !tooDeep_;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool tooDeep_ = false;
+};
+
 json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    throw SceneError(file.string() + ": cannot open the scene file");
+  std::string text;
+  try {
+    text = readFileText(file, kMaxSceneFileBytes);
+  } catch (const FileError& error) {
+    throw SceneError(error.what());
+  }
+  NestingCheck nesting;
+  json::sax_parse(text, &nesting);
+  if (nesting.tooDeep()) {
+    throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
+                     " levels, more than any scene needs");
   }
   try {
-    return json::parse(in);
+    return json::parse(text);
   } catch (const json::parse_error& error) {
     throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
   }
@@ -419,7 +449,14 @@ void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
       library.fail("templates", "expected an object of named templates");
     }
     library.finish();
-    templates_.update(*templates);
+    addTemplates(*templates, file.string());
+  }
+}
+
+void SceneBuilder::addTemplates(const json& templates, const std::string& file) {
+  templates_.update(templates);
+  for (auto it = templates.begin(); it != templates.end(); ++it) {
+    templateFiles_[it.key()] = file;
   }
 }
 
@@ -427,6 +464,9 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   label_ = label;
   wiring_.clear();
   templates_ = json::object();
+  templateFiles_.clear();
+  templatesInUse_.clear();
+  usesItself_.clear();
   Reader top(scene, label);
   if (const json* uses = top.get("uses")) {
     useTemplates(*uses, label);
@@ -435,7 +475,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
     if (!templates->is_object()) {
       top.fail("templates", "expected an object of named templates");
     }
-    templates_.update(*templates);  // the scene's own templates win over shared ones
+    addTemplates(*templates, label);  // the scene's own templates win over shared ones
   }
   const json* objects = top.get("objects");
   if (!objects || !objects->is_array()) {
@@ -448,7 +488,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   engine_.beginBuilding();
   try {
     for (const auto& object : *objects) {
-      roots.push_back(&build(object, nullptr, label));
+      roots.push_back(&build(object, nullptr, label, 1));
     }
     for (const auto& wire : wiring_) {
       wire();
@@ -466,15 +506,81 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   return roots;
 }
 
-json SceneBuilder::expand(const json& object, const std::string& where) const {
-  if (!object.is_object() || !object.contains("template")) {
-    return object;
+std::string SceneBuilder::templateField(const std::string& where) const {
+  // A root object is placed by the file alone; a child by the file and its parent's path.
+  return where == label_ ? where + ": template: " : where + ".template: ";
+}
+
+void SceneBuilder::enterTemplate(const std::string& name, const std::string& where) {
+  auto first = std::find(templatesInUse_.begin(), templatesInUse_.end(), name);
+  if (first != templatesInUse_.end() && usesItself(name)) {
+    std::string cycle;
+    for (auto it = first; it != templatesInUse_.end(); ++it) {
+      cycle += "\"" + *it + "\" (" + templateFiles_[*it] + ") -> ";
+    }
+    throw SceneError(templateField(where) + "templates that use themselves: " + cycle + "\"" +
+                     name + "\"");
   }
+  // Each template in use is a level of expansion; a chain of thousands would exhaust the stack.
+  if (templatesInUse_.size() >= kMaxTemplatesInUse) {
+    throw SceneError(templateField(where) + "more than " + std::to_string(kMaxTemplatesInUse) +
+                     " templates in use within one another, more than any scene needs");
+  }
+  templatesInUse_.push_back(name);
+}
+
+namespace {
+
+// The templates that objects of `definition` are made from: the definition's own base and those
+// of its children, at every level.
+void collectTemplateNames(const json& definition, std::vector<std::string>& out) {
+  if (!definition.is_object()) {
+    return;
+  }
+  if (const auto base = definition.find("template");
+      base != definition.end() && base->is_string()) {
+    out.push_back(base->get<std::string>());
+  }
+  if (const auto children = definition.find("children");
+      children != definition.end() && children->is_array()) {
+    for (const auto& child : *children) {
+      collectTemplateNames(child, out);
+    }
+  }
+}
+
+}  // namespace
+
+bool SceneBuilder::usesItself(const std::string& name) {
+  if (const auto known = usesItself_.find(name); known != usesItself_.end()) {
+    return known->second;
+  }
+  // A walk over the templates each one names, from this one's definition; at most one visit each.
+  std::vector<std::string> pending;
+  collectTemplateNames(templates_.value(name, json::object()), pending);
+  std::set<std::string> seen;
+  bool found = false;
+  while (!pending.empty() && !found) {
+    std::string next = std::move(pending.back());
+    pending.pop_back();
+    if (next == name) {
+      found = true;
+    } else if (seen.insert(next).second && templates_.contains(next)) {
+      collectTemplateNames(templates_[next], pending);
+    }
+  }
+  usesItself_[name] = found;
+  return found;
+}
+
+json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
   if (!name.is_string() || !templates_.contains(name.get<std::string>())) {
-    throw SceneError(where + ".template: no template named " + name.dump());
+    throw SceneError(templateField(where) + "no template named " + name.dump());
   }
-  json result = expand(templates_[name.get<std::string>()], where);
+  enterTemplate(name.get<std::string>(), where);
+  const json& base = templates_[name.get<std::string>()];
+  json result = base.is_object() && base.contains("template") ? expand(base, where) : base;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == "template") {
       continue;
@@ -492,8 +598,19 @@ json SceneBuilder::expand(const json& object, const std::string& where) const {
   return result;
 }
 
-GameObject& SceneBuilder::build(const json& source, GameObject* parent, const std::string& where) {
-  json object = expand(source, where);
+GameObject& SceneBuilder::build(const json& source, GameObject* parent, const std::string& where,
+                                int depth) {
+  if (depth > kMaxObjectDepth) {
+    throw SceneError(where + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                     " levels, more than any scene needs");
+  }
+  // Only an object made from a template is a new value; any other is read where it is, so that
+  // building a deep tree costs no copy of it per level.
+  const std::size_t templatesBefore = templatesInUse_.size();
+  std::optional<json> expanded;
+  const json& object = source.is_object() && source.contains("template")
+                           ? expanded.emplace(expand(source, where))
+                           : source;
   if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
     throw SceneError(where + ": every object needs a \"name\" string");
   }
@@ -534,10 +651,11 @@ GameObject& SceneBuilder::build(const json& source, GameObject* parent, const st
       r.fail("children", "expected a list");
     }
     for (const auto& child : *children) {
-      build(child, &built, r.where());
+      build(child, &built, r.where(), depth + 1);
     }
   }
   r.finish();
+  templatesInUse_.resize(templatesBefore);
   return built;
 }
 

@@ -5,20 +5,30 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/scene_error.hpp"
+#include "engine/svg_view_box.hpp"
 
 namespace engine {
 
 class Engine;
 class GameObject;
 
-// A scene file that cannot be used; the message names the file, the object and the field.
-class SceneError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// What a scene or template file may be, far beyond what the game's own files need and far below
+// what would hurt, so that a damaged or hostile file is refused with an error naming it instead of
+// exhausting the stack or the memory: at most 4 MiB (the largest scene is 35 KiB), nested at most
+// 128 JSON levels (the game's use 14; an object in an object costs two), its objects at most 32
+// deep counting the objects that templates bring (the game's go 5 deep), and at most 64 templates
+// in use at once by an object, its bases and its parents (the game's use 3). The limits of SVG
+// sprites are in svg_view_box.hpp.
+inline constexpr std::size_t kMaxSceneFileBytes = std::size_t{4} << 20;
+inline constexpr int kMaxSceneNesting = 128;
+inline constexpr int kMaxObjectDepth = 32;
+inline constexpr std::size_t kMaxTemplatesInUse = 64;
 
 // Builds the objects of one scene file into the engine. Scene files are JSON:
 //   {"templates": {"Stain": {object}}, "objects": [object, ...]}
@@ -42,23 +52,35 @@ class SceneBuilder {
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
 
  private:
-  GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where);
+  GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where,
+                    int depth);
   void buildComponent(GameObject& object, const nlohmann::json& component,
                       const std::string& where);
-  nlohmann::json expand(const nlohmann::json& object, const std::string& where) const;
+  // The object with its template (and the template's own, and so on) applied. Every template it
+  // applies stays in templatesInUse_ until the caller has built the object's children.
+  nlohmann::json expand(const nlohmann::json& object, const std::string& where);
+  void enterTemplate(const std::string& name, const std::string& where);
+  // Whether expanding the template can come back to it: through its base, the templates of the
+  // children in its definition, and theirs in turn. A template used again inside an object made
+  // from it (a child of the scene's own, say) is no cycle unless this holds.
+  bool usesItself(const std::string& name);
+  // "<where>.template: " for an error about the template of the object at `where`.
+  std::string templateField(const std::string& where) const;
 
   void useTemplates(const nlohmann::json& uses, const std::string& where);
+  void addTemplates(const nlohmann::json& templates, const std::string& file);
 
   Engine& engine_;
   std::string label_;
   std::filesystem::path baseDirectory_;
   nlohmann::json templates_;
+  std::map<std::string, std::string> templateFiles_;  // the file each template comes from
+  // The templates of the object being built and of those it is in: one of them used again
+  // inside itself would never end.
+  std::vector<std::string> templatesInUse_;
+  std::map<std::string, bool> usesItself_;  // by template, once asked
   // Reference wiring waits until every object of the file exists.
   std::vector<std::function<void()>> wiring_;
 };
-
-// The drawn size in world units of an SVG sprite: its viewBox at 100 pixels per unit.
-struct Vec2;
-Vec2 svgSpriteSize(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -14,33 +14,13 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/file_text.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
 namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
-
-// Owns a POSIX file descriptor. A descriptor left open by an exception is closed as a dying
-// process would close it; the normal path closes explicitly to see the error.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // "<action> <path>: <reason>" for the failure just reported through errno.
 std::string systemError(const char* action, const std::filesystem::path& path) {
@@ -58,8 +38,8 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// The file's bytes, or nullopt: with `error` set if the file exists but cannot be read, with
-// `error` left empty if there is no such file.
+// The file's bytes, or nullopt: with `error` set if the file exists but cannot be read or is
+// larger than any store, with `error` left empty if there is no such file.
 std::optional<std::string> readFile(const std::filesystem::path& file, std::string& error) {
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
@@ -70,21 +50,44 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::stri
     return std::nullopt;
   }
   std::string contents;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count == 0) {
+  switch (readAtMost(fd.get(), SettingsStore::kMaxFileBytes, contents)) {
+    case ReadOutcome::Whole:
       return contents;
-    }
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = systemError("cannot read", file);
+    case ReadOutcome::TooLarge:
+      // Reading stops at the limit, so a huge damaged file costs neither time nor memory.
+      error = "it is larger than " + byteSizeText(SettingsStore::kMaxFileBytes);
       return std::nullopt;
-    }
-    contents.append(buffer, static_cast<std::size_t>(count));
+    case ReadOutcome::Failed:
+      break;
   }
+  error = systemError("cannot read", file);
+  return std::nullopt;
+}
+
+// Creates the temporary file for a write. It is created new, never opened through a link, so that
+// whatever lies at its name (a link planted there, a file left by a crash) is never written
+// through; such a leftover is removed and the creation tried once more.
+int createTemporary(const std::filesystem::path& temporary) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temporary.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
+    fd = ::open(temporary.c_str(), kFlags, 0644);
+  }
+  return fd;
+}
+
+// The first of "<file>.damaged", "<file>.damaged.1", "<file>.damaged.2", ... that does not exist,
+// so that every damaged store is kept for a look; the last name once all are taken.
+std::filesystem::path freeDamagedName(const std::filesystem::path& file) {
+  std::filesystem::path name = withSuffix(file, ".damaged");
+  for (int copy = 1; copy < SettingsStore::kMaxDamagedCopies; ++copy) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
+      return name;
+    }
+    name = withSuffix(file, (".damaged." + std::to_string(copy)).c_str());
+  }
+  return name;
 }
 
 bool isInt32(const nlohmann::json& value) {
@@ -145,7 +148,7 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& file,
   }
 
   const std::filesystem::path temporary = withSuffix(file, ".tmp");
-  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  FileDescriptor fd(createTemporary(temporary));
   if (!fd.valid()) {
     return systemError("cannot create", temporary);
   }
@@ -220,6 +223,8 @@ void SettingsStore::load() {
   if (file_.empty()) {
     return;
   }
+  // A temporary file is only ever left by a write that died; it is never the store.
+  ::unlink(withSuffix(file_, ".tmp").c_str());
   std::string problem;
   const std::optional<std::string> text = readFile(file_, problem);
   if (text) {
@@ -232,7 +237,7 @@ void SettingsStore::load() {
   }
 
   values_.clear();
-  const std::filesystem::path aside = withSuffix(file_, ".damaged");
+  const std::filesystem::path aside = freeDamagedName(file_);
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {

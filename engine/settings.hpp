@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,10 +15,17 @@ namespace engine {
 // the store before the change or the store after it, whatever happens during the write.
 class SettingsStore {
  public:
+  // A store holds a few dozen keys in a few KiB; a file of more than this is damaged, and is
+  // refused without being read further.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+  // Damaged files kept side by side before the last name is reused.
+  static constexpr int kMaxDamagedCopies = 100;
+
   // Opens (does not require) the file. A damaged file (unreadable JSON, not an object, a value
-  // that is not a 32-bit integer) is moved aside to "<file>.damaged", replacing an older one,
-  // with a warning in the log, and the store starts empty. A missing file is an empty store.
-  // An empty path keeps the settings in memory only (tests, throwaway runs).
+  // that is not a 32-bit integer, larger than kMaxFileBytes) is moved aside to "<file>.damaged",
+  // or "<file>.damaged.1", ".2", ... when that is taken, with a warning in the log, and the store
+  // starts empty. A missing file is an empty store. "<file>.tmp", left by a write that died, is
+  // removed. An empty path keeps the settings in memory only (tests, throwaway runs).
   explicit SettingsStore(std::filesystem::path file);
 
   int getInt(std::string_view key, int fallback = 0) const;

@@ -5,6 +5,9 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "engine/log.hpp"
@@ -41,6 +44,50 @@ bool showsWindows() {
 
 std::string sdlError(const std::string& what) {
   return what + ": " + SDL_GetError();
+}
+
+// An SDL stream that collects what is written to it in `bytes`. The PNG is made in memory and then
+// written with every error checked: the image library's own file writing does not report a full
+// disk, and would leave an empty picture behind a success.
+SDL_RWops* memoryWriter(std::string& bytes) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) {
+    return nullptr;
+  }
+  stream->hidden.unknown.data1 = &bytes;
+  stream->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    auto end = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    // Only asking where the stream is: it always writes at its end.
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? end : -1;
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
+}
+
+bool writeWholeFile(const std::filesystem::path& file, const std::string& bytes,
+                    std::string& error) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (out) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+  }
+  if (!out) {
+    error = file.string() + ": cannot write the screenshot: " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -432,12 +479,15 @@ bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) 
   int read = SDL_RenderReadPixels(impl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
                                   picture->pitch);
   SDL_SetRenderTarget(impl.renderer, nullptr);
-  bool saved = read == 0 && IMG_SavePNG(picture, file.c_str()) == 0;
-  if (!saved) {
-    error = sdlError(file.string() + ": cannot write the screenshot");
-  }
+  std::string png;
+  SDL_RWops* stream = read == 0 ? memoryWriter(png) : nullptr;
+  bool encoded = stream && IMG_SavePNG_RW(picture, stream, 1) == 0;
   SDL_FreeSurface(picture);
-  return saved;
+  if (!encoded) {
+    error = sdlError(file.string() + ": cannot make the screenshot");
+    return false;
+  }
+  return writeWholeFile(file, png, error);
 }
 
 engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,10 @@ constexpr float kCornerShare = 0.18f;
 // A raster this close to its drawn size (it is rounded up to whole pixels, on both axes) is
 // drawn at its own size.
 constexpr float kSnapPixels = 2;
+// A box wider or higher than this is cut to what can be on screen before it is drawn: the
+// software renderer scales the whole of a box that crosses the screen's edge into a copy of its
+// own first, which for a sprite zoomed far beyond its largest raster would take gigabytes.
+constexpr float kLargestCopiedSide = 4096;
 // Nothing fainter than one step of 8-bit alpha is drawn.
 constexpr float kInvisible = 0.5f / 255;
 
@@ -229,7 +234,7 @@ void SceneRenderer::drawRaster(const Raster& raster, const ScreenBox& box, SDL_C
   drawTexture(raster.texture, raster.width, raster.height, box, color, nullptr, raster.opaque);
 }
 
-void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
+void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, ScreenBox box,
                                 SDL_Color color, const SDL_Rect* part, bool opaque) {
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
@@ -238,12 +243,20 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, con
   SDL_SetTextureBlendMode(texture, opaque && color.a == 255 && box.angle == 0
                                        ? SDL_BLENDMODE_NONE
                                        : SDL_BLENDMODE_BLEND);
+  SDL_Rect cropped = part ? *part : SDL_Rect{0, 0, width, height};
+  const bool huge = box.width > kLargestCopiedSide || box.height > kLargestCopiedSide;
+  if (huge && !cropToView(box, cropped)) {
+    return;
+  }
+  if (huge) {
+    part = &cropped;
+  }
   SDL_FRect target{box.center.x - box.width / 2, box.center.y - box.height / 2, box.width,
                    box.height};
   const auto nativeWidth = static_cast<float>(width);
   const auto nativeHeight = static_cast<float>(height);
   int flip = (box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (box.angle == 0 && std::abs(box.width - nativeWidth) <= kSnapPixels &&
+  if (!huge && box.angle == 0 && std::abs(box.width - nativeWidth) <= kSnapPixels &&
       std::abs(box.height - nativeHeight) <= kSnapPixels) {
     // A raster made for this size goes on whole pixels unscaled: as sharp as it gets, and the
     // software renderer copies it without resampling.
@@ -256,6 +269,68 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, con
     SDL_RenderCopyExF(renderer_, texture, part, &target, box.angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+bool SceneRenderer::cropToView(ScreenBox& box, SDL_Rect& part) const {
+  // Only what lies within the circle around the view can be on screen; in the box's own
+  // (unturned) frame that is a square around the point under the view's centre.
+  SDL_Rect view;
+  SDL_RenderGetViewport(renderer_, &view);
+  const engine::Vec2 viewCentre{static_cast<float>(view.x) + static_cast<float>(view.w) / 2,
+                                static_cast<float>(view.y) + static_cast<float>(view.h) / 2};
+  const float reach = std::hypot(static_cast<float>(view.w), static_cast<float>(view.h)) / 2 + 1;
+  const float radians = box.angle * std::numbers::pi_v<float> / 180;
+  const engine::Vec2 offset = viewCentre - box.center;
+  engine::Vec2 centre{offset.x * std::cos(radians) + offset.y * std::sin(radians),
+                      -offset.x * std::sin(radians) + offset.y * std::cos(radians)};
+
+  // A texel drawn wider than the view reaches shows one colour over the screen anyway: such a box
+  // shrinks about the point under the view's centre until its texels are that wide, so that the
+  // part cut below stays within a few screens whatever the zoom.
+  const float shrinkX = std::min(1.0f, reach * static_cast<float>(part.w) / box.width);
+  const float shrinkY = std::min(1.0f, reach * static_cast<float>(part.h) / box.height);
+  box.center = onScreen(box, {centre.x * (1 - shrinkX), centre.y * (1 - shrinkY)});
+  box.width *= shrinkX;
+  box.height *= shrinkY;
+  centre = {centre.x * shrinkX, centre.y * shrinkY};
+
+  // The texels under the visible square, whole, and the part of the box they cover.
+  struct Span {
+    float from;
+    float to;
+  };
+  const auto cut = [reach](float size, float middle, bool mirrored, int texels, int& first,
+                           int& count) -> std::optional<Span> {
+    const float from = std::max(0.0f, (middle - reach) / size + 0.5f);
+    const float to = std::min(1.0f, (middle + reach) / size + 0.5f);
+    if (!(from < to)) {
+      return std::nullopt;
+    }
+    const float texelFrom = mirrored ? 1 - to : from;
+    const float texelTo = mirrored ? 1 - from : to;
+    const auto total = static_cast<float>(texels);
+    first = std::clamp(static_cast<int>(std::floor(texelFrom * total)), 0, texels - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil(texelTo * total)), first + 1, texels);
+    count = last - first;
+    const float wholeFrom = static_cast<float>(first) / total;
+    const float wholeTo = static_cast<float>(last) / total;
+    return mirrored ? Span{(0.5f - wholeTo) * size, (0.5f - wholeFrom) * size}
+                    : Span{(wholeFrom - 0.5f) * size, (wholeTo - 0.5f) * size};
+  };
+  int firstX = 0;
+  int countX = 0;
+  int firstY = 0;
+  int countY = 0;
+  const auto x = cut(box.width, centre.x, box.flipX, part.w, firstX, countX);
+  const auto y = cut(box.height, centre.y, box.flipY, part.h, firstY, countY);
+  if (!x || !y) {
+    return false;
+  }
+  box.center = onScreen(box, {(x->from + x->to) / 2, (y->from + y->to) / 2});
+  box.width = x->to - x->from;
+  box.height = y->to - y->from;
+  part = {part.x + firstX, part.y + firstY, countX, countY};
+  return true;
 }
 
 void SceneRenderer::drawSprite(const engine::SpriteRenderer& sprite, const Tint& tint) {

@@ -70,8 +70,11 @@ class SceneRenderer {
   void drawImage(const engine::Image& image, const Tint& tint);
   void drawText(const engine::Text& text, const Tint& tint);
   // Draws a texture of width x height pixels (or its `part` of that size) over the box.
-  void drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
-                   SDL_Color color, const SDL_Rect* part = nullptr, bool opaque = false);
+  void drawTexture(SDL_Texture* texture, int width, int height, ScreenBox box, SDL_Color color,
+                   const SDL_Rect* part = nullptr, bool opaque = false);
+  // Cuts a box far larger than the screen, and the part of its texture, to what can be on
+  // screen; false when none of it can be.
+  bool cropToView(ScreenBox& box, SDL_Rect& part) const;
   void drawRaster(const Raster& raster, const ScreenBox& box, SDL_Color color);
   Raster roundedRect(float width, float height);
   Raster softDot(float size);

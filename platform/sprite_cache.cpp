@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "engine/file_text.hpp"
 #include "engine/math.hpp"
 #include "engine/scene_file.hpp"
 #include "platform/runtime.hpp"
@@ -20,7 +19,9 @@ namespace {
 
 // Below this a sprite is a speck: one small raster serves every tiny size.
 constexpr float kSmallestRaster = 16;
-// Beyond this a zoomed sprite is blurred rather than eating the texture memory.
+// No raster is wider or higher than this, whatever the sprite and its scale: a zoomed sprite is
+// blurred rather than eating the texture memory. 4096 pixels cover a 4K screen, the largest the
+// game is drawn on (--size allows no more), so this is all a screen can show of any sprite.
 constexpr float kLargestRaster = 4096;
 constexpr float kShrinkAllowance = 1.1f;
 constexpr float kStretchAllowance = 1.02f;
@@ -161,15 +162,14 @@ SpriteCache::Sprite& SpriteCache::load(const std::string& file) {
   std::filesystem::path path = artDirectory_ / file;
   Sprite sprite;
   try {
-    engine::Vec2 size = engine::svgSpriteSize(path);
-    sprite.aspect = size.y > 0 ? size.x / size.y : 1;
+    sprite.svg = engine::readFileText(path, engine::kMaxSvgFileBytes);
+    engine::Vec2 size = engine::svgSpriteSize(engine::readViewBox(sprite.svg, path.string()));
+    sprite.aspect = size.x / size.y;
+  } catch (const engine::FileError& error) {
+    throw AssetError(error.what());
   } catch (const engine::SceneError& error) {
     throw AssetError(error.what());
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  sprite.svg = text.str();
   // Caught here rather than by the rasteriser, whose parser leaks on such files.
   if (sprite.svg.find("<svg") == std::string::npos) {
     throw AssetError(path.string() + ": not an SVG file (no <svg> element)");
@@ -195,8 +195,13 @@ Raster SpriteCache::generated(const std::string& key, const std::function<std::s
 }
 
 float SpriteCache::wantedHeight(const Sprite& sprite, float width, float height) {
-  // The raster must cover the drawn box on both axes, whatever the drawn aspect.
-  return std::clamp(std::max(height, width / sprite.aspect), kSmallestRaster, kLargestRaster);
+  // The raster must cover the drawn box on both axes, whatever the drawn aspect. A box that is no
+  // number (an infinite scale times zero) is drawn as a speck.
+  float wanted = std::max(height, width / sprite.aspect);
+  wanted =
+      std::isnan(wanted) ? kSmallestRaster : std::clamp(wanted, kSmallestRaster, kLargestRaster);
+  // Neither side may outgrow the largest raster: a long thin sprite gets fewer rows instead.
+  return std::max(1.0f, std::min(wanted, kLargestRaster / sprite.aspect));
 }
 
 SpriteCache::Entry* SpriteCache::fitting(Sprite& sprite, float wanted, SpriteLook look,
@@ -231,8 +236,9 @@ void SpriteCache::rasteriseAll(std::vector<Job>& jobs) {
   };
   std::vector<Task> tasks;
   for (Job& job : jobs) {
-    int width =
-        static_cast<int>(std::ceil(static_cast<float>(job.rasterHeight) * job.sprite->aspect));
+    int width = static_cast<int>(
+        std::clamp(std::ceil(static_cast<float>(job.rasterHeight) * job.sprite->aspect), 1.0f,
+                   kLargestRaster));
     long long pixels = static_cast<long long>(width) * job.rasterHeight;
     int bands = static_cast<int>(
         std::clamp(pixels / kPixelsPerBand, 1LL, static_cast<long long>(kMaxWorkers)));

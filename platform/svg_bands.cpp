@@ -4,9 +4,13 @@
 #include <charconv>
 #include <regex>
 
+#include "engine/svg_view_box.hpp"
+
 namespace platform {
 
 namespace {
+
+constexpr std::size_t kLongestRootTag = 4096;
 
 std::string number(float value) {
   std::array<char, 32> text{};
@@ -23,17 +27,22 @@ std::vector<std::string> svgBands(std::string_view svg, int width, int height, i
       svg[end - 1] == '/') {
     return {};
   }
-  const std::string tag(svg.substr(start, end - start));
-  static const std::regex viewBox(
-      R"re(viewBox\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)[\s,]+([0-9.eE]+)[\s,]+([0-9.eE]+)\s*")re");
-  std::smatch box;
-  if (!std::regex_search(tag, box, viewBox)) {
+  // Regular expressions recurse a level a character: a root tag longer than any of ours is
+  // rasterised whole instead of cut.
+  if (end - start > kLongestRootTag) {
     return {};
   }
-  const float left = std::stof(box[1]);
-  const float top = std::stof(box[2]);
-  const float boxWidth = std::stof(box[3]);
-  const float boxHeight = std::stof(box[4]);
+  const std::string tag(svg.substr(start, end - start));
+  engine::ViewBox box;
+  try {
+    box = engine::readViewBox(tag, "");
+  } catch (const engine::SceneError&) {
+    return {};
+  }
+  const float left = box.left;
+  const float top = box.top;
+  const float boxWidth = box.width;
+  const float boxHeight = box.height;
   // The band says its own size and its own part of the viewBox; "none" lets it be the exact
   // strip of rows it is.
   static const std::regex sizing(

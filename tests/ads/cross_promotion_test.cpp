@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -449,26 +450,106 @@ TEST_F(CrossPromotionTest, UnusableEntriesAreSkippedAndLogged) {
       "promotion feed: entry dropped: \"https://evil.example.org/\" is not a package identifier"));
 }
 
-TEST_F(CrossPromotionTest, IconThatFailsLeavesOnlyItsSlotHidden) {
+TEST_F(CrossPromotionTest, ASlotTakesTheNextEntryWhoseIconDecoded) {
   server.serve("/feed", json::array({entry("com.example.broken", true, "/icons/broken"),
                                      entry("com.example.missing", true, "/icons/missing"),
                                      entry("com.example.elsewhere", true, "ftp://example.org/a"),
-                                     entry("com.example.good", true, "/icons/good")})
+                                     entry("com.example.good", true, "/icons/good"),
+                                     entry("com.example.fine", true, "/icons/good")})
                             .dump());
   server.serve("/icons/broken", "\x89PNG garbage", 200, "image/png");
   server.serve("/icons/good", "picture 1x1", 200, "image/png");
-  start(4);
+  start(3);
   ASSERT_TRUE(openPanelOnceFetched());
-  ASSERT_TRUE(runUntil([&] { return shows(3); }));
+  ASSERT_TRUE(runUntil([&] { return shows(0) && shows(1); }));
   runFor(3);
+  EXPECT_EQ(promo().entryOfSlot(0), 3u);
+  EXPECT_EQ(promo().entryOfSlot(1), 4u);
+  EXPECT_FALSE(shows(2));
+  EXPECT_FALSE(object("/Canvas/More Games/Placement 2").activeSelf());
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(shows(i)) << i;
     EXPECT_FALSE(promo().fetchedAds[static_cast<std::size_t>(i)].ready) << i;
   }
+  // Each slot's icon asks the gate for the store page of the entry it shows.
+  GrownUpsGate& gate = *object("/Gate").getComponent<GrownUpsGate>();
+  for (int i = 0; i < 2; ++i) {
+    slot(i).getComponent<engine::Button>()->click();
+    gatetest::answer(gate, gatetest::rightAnswer(gate));
+  }
+  EXPECT_EQ(services.openedUrls,
+            (std::vector<std::string>{std::string(kStoreDetailsAddress) + "?id=com.example.good",
+                                      std::string(kStoreDetailsAddress) + "?id=com.example.fine"}));
   EXPECT_TRUE(log.contains("promotion icon 0: not a test picture"));
   EXPECT_GE(logCount("www.isNetworkError || www.isHttpError"), 2);
   EXPECT_TRUE(log.contains("HTTP status 404"));
   EXPECT_TRUE(log.contains("not an http or https address: \"ftp://example.org/a\""));
+}
+
+// How many icon requests the server holds at once, at most.
+struct IconTraffic {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+};
+
+void serveCountedIcon(LocalServer& server, const std::string& path, const std::string& body,
+                      const std::shared_ptr<IconTraffic>& traffic) {
+  server.route(path, [traffic, body](int, httplib::Response& response) {
+    int now = ++traffic->now;
+    for (int most = traffic->most; now > most && !traffic->most.compare_exchange_weak(most, now);) {
+    }
+    // Long enough for the game to start every download it means to start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    --traffic->now;
+    response.set_content(body, "image/png");
+  });
+}
+
+TEST_F(CrossPromotionTest, AHugeFeedCostsOnlyTheIconsThatShowAFewAtATime) {
+  // Thousands of entries, the first four with icons that do not decode.
+  json feed = json::array();
+  for (int i = 0; i < 3300; ++i) {
+    feed.push_back({{"bundle_id", "com.e.a" + std::to_string(i)},
+                    {"active", true},
+                    {"image_link", i < 4 ? "/icons/broken" : "/icons/good"}});
+  }
+  ASSERT_LT(feed.dump().size(), ads::WebLimits{}.maxBodyBytes);
+  server.serve("/feed", feed.dump());
+  auto traffic = std::make_shared<IconTraffic>();
+  serveCountedIcon(server, "/icons/broken", "not a picture", traffic);
+  serveCountedIcon(server, "/icons/good", "picture 1x1", traffic);
+  start(3);
+  ASSERT_TRUE(openPanelOnceFetched());
+  ASSERT_TRUE(runUntil([&] { return shows(0) && shows(1) && shows(2); }));
+  runFor(2);
+
+  EXPECT_EQ(promo().fetchedAds.size(), ServerIconAD::kMostFeedEntries);
+  EXPECT_TRUE(log.contains("promotion feed: 3236 entries past the first 64 ignored"));
+  // The four broken icons, then one for each slot: no more.
+  EXPECT_EQ(server.hits("/icons/broken"), 4);
+  EXPECT_EQ(server.hits("/icons/good"), 3);
+  EXPECT_LE(traffic->most.load(), static_cast<int>(ServerIconAD::kConcurrentIconDownloads));
+  EXPECT_GE(traffic->most.load(), 2) << "downloads overlap";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(promo().entryOfSlot(i), static_cast<std::size_t>(4 + i));
+  }
+}
+
+TEST_F(CrossPromotionTest, SlotsKeepFeedOrderWhateverIconArrivesFirst) {
+  server.serve("/feed", json::array({entry("com.example.slow", true, "/icons/slow"),
+                                     entry("com.example.quick", true, "/icons/quick")})
+                            .dump());
+  server.route("/icons/slow", [](int, httplib::Response& response) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    response.set_content("picture 1x1", "image/png");
+  });
+  server.serve("/icons/quick", "picture 1x1", 200, "image/png");
+  start(2);
+  ASSERT_TRUE(openPanelOnceFetched());
+  ASSERT_TRUE(runUntil([&] { return promo().fetchedAds[1].ready; }));
+  EXPECT_FALSE(promo().entryOfSlot(0)) << "the quick icon waits for the slow one before it";
+  ASSERT_TRUE(runUntil([&] { return shows(0) && shows(1); }));
+  EXPECT_EQ(promo().entryOfSlot(0), 0u);
+  EXPECT_EQ(promo().entryOfSlot(1), 1u);
 }
 
 TEST_F(CrossPromotionTest, FeedAddressOverrideReplacesTheScenes) {
@@ -522,14 +603,17 @@ struct FeedCase {
   bool readable;
   std::vector<std::string> bundles;
   std::size_t problems;
+  std::size_t maxEntries = ServerIconAD::kMostFeedEntries;
+  std::size_t ignored = 0;
 };
 
 class ReadPromotionFeedTest : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(ReadPromotionFeedTest, ReadsTheArrayItIs) {
   const FeedCase& c = GetParam();
-  FeedReading reading = readPromotionFeed(c.body);
+  FeedReading reading = readPromotionFeed(c.body, c.maxEntries);
   EXPECT_EQ(reading.readable, c.readable) << reading.error;
+  EXPECT_EQ(reading.ignored, c.ignored);
   std::vector<std::string> bundles;
   for (const IconAd& ad : reading.entries) {
     bundles.push_back(ad.bundle_id);
@@ -568,7 +652,18 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"TrailingText", R"([]garbage)", false, {}, 0},
         FeedCase{"NotJson", "<html>maintenance</html>", false, {}, 0},
         FeedCase{"EmptyBody", "", false, {}, 0},
-        FeedCase{"Object", R"({"bundle_id":"a.b"})", false, {}, 0}),
+        FeedCase{"Object", R"({"bundle_id":"a.b"})", false, {}, 0},
+        // What lies past the limit is not even looked at: its broken entry is no problem.
+        FeedCase{"OnlyTheFirstEntriesAreRead",
+                 R"([{"bundle_id":"a.b","active":true,"image_link":"x"},)"
+                 R"("broken",)"
+                 R"({"bundle_id":"c.d","active":true,"image_link":"x"},)"
+                 R"("broken", "broken"])",
+                 true,
+                 {"a.b"},
+                 1,
+                 2,
+                 3}),
     caseName<FeedCase>);
 
 TEST(PackageIdentifierTest, AcceptsOnlyStoreIdentifiers) {

@@ -7,47 +7,52 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 namespace adstest {
 
-// An HTTP server on 127.0.0.1 at a free port, running while the test runs.
-// Routes answer with a fixed status and body, or hang until the server goes;
-// every route counts the requests it got.
+// The certificate and private key files of an https server.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+
+// An HTTP server on 127.0.0.1 at a free port, running while the test runs;
+// given TLS files, an https server. Routes answer with a fixed status and
+// body, or hang until the server goes; every route counts the requests it got.
 class LocalServer {
  public:
   using Answer = std::function<void(int hit, httplib::Response&)>;
 
-  LocalServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  LocalServer() : LocalServer(std::make_unique<httplib::Server>(), "http") {}
+  explicit LocalServer(const TlsFiles& tls)
+      : LocalServer(std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.key.c_str()),
+                    "https") {}
   ~LocalServer() {
     {
       std::lock_guard lock(mutex_);
       closing_ = true;
     }
     released_.notify_all();
-    server_.stop();
+    server_->stop();
     thread_.join();
   }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
 
   std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   int port() const { return port_; }
 
   // `answer` is called with the number of the request (1 for the first).
   void route(const std::string& path, Answer answer) {
     std::atomic<int>& counter = hits_[path];
-    server_.Get(path, [&counter, answer](const httplib::Request&, httplib::Response& response) {
+    server_->Get(path, [&counter, answer](const httplib::Request&, httplib::Response& response) {
       answer(++counter, response);
     });
   }
@@ -68,7 +73,7 @@ class LocalServer {
   }
   // Serves the files of `directory` under `prefix` ("/promo").
   bool mount(const std::string& prefix, const std::string& directory) {
-    return server_.set_mount_point(prefix, directory);
+    return server_->set_mount_point(prefix, directory);
   }
   int hits(const std::string& path) const {
     auto it = hits_.find(path);
@@ -76,7 +81,20 @@ class LocalServer {
   }
 
  private:
-  httplib::Server server_;
+  LocalServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+      : server_(std::move(server)), scheme_(std::move(scheme)) {
+    if (!server_->is_valid()) {
+      throw std::runtime_error("the test server cannot start (its TLS files?)");
+    }
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   int port_ = 0;
   std::thread thread_;
   // Routes are all set before the first request, so the map never changes under a request.

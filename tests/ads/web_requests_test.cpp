@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "local_server.hpp"
+#include "test_certificate.hpp"
 
 namespace adstest {
 namespace {
@@ -138,6 +142,71 @@ TEST_F(WebRequestsTest, CancelledRequestsNeverAnswerAndCallbacksMayStartMore) {
   EXPECT_EQ(bodies, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(cancelledAnswers, 0);
   EXPECT_EQ(requests.pending(), 0u);
+}
+
+// Redirects between a local https server and a local http one.
+class RedirectTest : public ::testing::Test {
+ protected:
+  static std::filesystem::path folder() {
+    return std::filesystem::temp_directory_path() / ("tidyhouse-tls-" + std::to_string(::getpid()));
+  }
+  static TlsFiles makeCertificate() {
+    std::filesystem::create_directories(folder());
+    return writeTestCertificate(folder());
+  }
+  ~RedirectTest() override { std::filesystem::remove_all(folder()); }
+
+  TlsFiles tls = makeCertificate();
+  LocalServer plain;
+  LocalServer secure{tls};
+  ads::CurlWebRequests requests{tls.certificate};
+
+  std::optional<ads::WebResponse> fetch(const std::string& url) {
+    std::optional<ads::WebResponse> answer;
+    requests.get(url, {}, [&](const ads::WebResponse& r) { answer = r; });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
+      requests.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return answer;
+  }
+  static void redirect(LocalServer& from, const std::string& path, const std::string& to) {
+    from.route(path, [to](int, httplib::Response& response) { response.set_redirect(to); });
+  }
+};
+
+TEST_F(RedirectTest, NeverLeadFromHttpsToHttp) {
+  plain.serve("/feed", "[\"plain\"]");
+  secure.serve("/feed", "[\"secure\"]");
+  redirect(secure, "/down", plain.url("/feed"));
+  redirect(secure, "/DOWN", "HTTP://127.0.0.1:" + std::to_string(plain.port()) + "/feed");
+  redirect(secure, "/across", secure.url("/feed"));
+  redirect(plain, "/up", secure.url("/feed"));
+  redirect(plain, "/along", plain.url("/feed"));
+  struct Case {
+    std::string url;
+    std::optional<std::string> body;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {secure.url("/down"), std::nullopt},     {secure.url("/DOWN"), std::nullopt},
+      {secure.url("/across"), "[\"secure\"]"}, {plain.url("/up"), "[\"secure\"]"},
+      {plain.url("/along"), "[\"plain\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto answer = fetch(c.url);
+    ASSERT_TRUE(answer);
+    if (c.body) {
+      EXPECT_TRUE(answer->ok()) << answer->error;
+      EXPECT_EQ(answer->body, *c.body);
+    } else {
+      EXPECT_TRUE(answer->networkError);
+      EXPECT_TRUE(answer->body.empty());
+      EXPECT_NE(answer->error.find("http"), std::string::npos) << answer->error;
+    }
+  }
+  EXPECT_EQ(plain.hits("/feed"), 1) << "a refused redirect asks nothing of the http server";
 }
 
 struct AddressCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                           return o.services.network == engine::Reachability::ViaLocalAreaNetwork &&
                                  o.services.ads == app::AdFill::Fail;
                         },
-                        "wifi, failing ads"}));
+                        "wifi, failing ads"},
+        GoodCommandLine{{"--size", "4096x4096", "--fixed-dt", "0.001", "--frames", "216000"},
+                        [](const AppOptions& o) {
+                          return o.width == 4096 && o.height == 4096 && o.fixedDt == 0.001 &&
+                                 o.frames == 216000;
+                        },
+                        "the largest window, the shortest frame and the most frames"}));
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
   EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
@@ -124,6 +131,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--headless"}, "--headless needs --frames N or --script"},
                       BadCommandLine{{"--headless", "--fullscreen", "--frames", "1"},
                                      "--fullscreen needs a window"}));
+
+// Values that would run forever, cost gigabytes or quietly use the player's own folder.
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, BadCommandLines,
+    ::testing::Values(
+        BadCommandLine{{"--data-dir", ""}, "--data-dir expects a folder, not an empty name"},
+        BadCommandLine{{"--data-dir="}, "--data-dir expects a folder, not an empty name"},
+        BadCommandLine{{"--size", "16384x16384"},
+                       "--size expects WIDTHxHEIGHT in pixels from 64x64 to 4096x4096"},
+        BadCommandLine{{"--size", "4097x720"}, "--size expects WIDTHxHEIGHT"},
+        BadCommandLine{{"--size", "1280x4097"}, "--size expects WIDTHxHEIGHT"},
+        BadCommandLine{{"--fixed-dt", "1e-9"},
+                       "--fixed-dt expects seconds per frame, from 0.001 to 1, not \"1e-9\""},
+        BadCommandLine{{"--fixed-dt", "0.0009"}, "--fixed-dt expects seconds per frame"},
+        BadCommandLine{{"--frames", "216001"},
+                       "--frames expects a whole number from 1 to 216000, not \"216001\""},
+        BadCommandLine{{"--frames", "9223372036854775807"},
+                       "--frames expects a whole number from 1 to 216000"},
+        BadCommandLine{{"--frames", "99999999999999999999"}, "--frames expects a whole number"}));
+
+TEST(CommandLine, HostileArgumentsGiveAShortPrintableError) {
+  const std::vector<std::vector<std::string>> cases{
+      {"--" + std::string(1'000'000, 'x')},
+      {std::string(1'000'000, 'y')},
+      {"--ads", std::string("fi\0ll\x1b[2J", 8)},
+      {"--scene", "\n3"},
+  };
+  for (const auto& arguments : cases) {
+    auto result = parse(arguments);
+    ASSERT_EQ(result.action, CommandLine::Action::Error);
+    EXPECT_LT(result.error.size(), 200u) << result.error.substr(0, 200);
+    EXPECT_TRUE(std::all_of(result.error.begin(), result.error.end(), [](char c) {
+      return c >= 0x20 && c < 0x7f;
+    })) << result.error;
+  }
+}
 
 }  // namespace
 }  // namespace apptest

@@ -206,7 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"dump\njump 3\n", "error: line 2: unknown command \"jump\"", 0},
         // Some mistakes only show while the script runs.
         BadScript{"frames 1\ndump\nclick /Room/Sofa\ndump\n",
-                  "error: line 3: no object at /Room/Sofa", 1}));
+                  "error: line 3: no object at /Room/Sofa", 1},
+        // A file that cannot be written is a failure, never an "ok" with an empty file.
+        BadScript{"frames 1\nscreenshot /dev/full\n",
+                  "error: line 2: /dev/full: cannot write the screenshot: No space left on device",
+                  0},
+        BadScript{"frames 1\nscreenshot no-such-folder/shot.png\n",
+                  "error: line 2: no-such-folder/shot.png: cannot write the screenshot: No such "
+                  "file or directory",
+                  0},
+        BadScript{"frames 1\ndump /dev/full\n", "error: line 2: cannot write /dev/full", 0},
+        BadScript{"frames 1\nclick /Room/\x1b]0;pwned\x07\n",
+                  "error: line 2: no object at /Room/\\x1b]0;pwned\\x07", 0}));
 
 TEST_F(GameBinary, StandardInputAnswersEachLineAsItArrives) {
   InteractiveProcess game(spec({"--headless", "--scene", "3", "--script", "-"}),
@@ -451,13 +462,22 @@ TEST_P(FailedStartTest, SaysWhichFileInOneErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     App, FailedStartTest,
-    ::testing::Values(FailedStart{{}, "main_menu.json", std::nullopt},
-                      FailedStart{{"--scene", "3"}, "bathroom.json", std::nullopt},
-                      // The menu loads first even when the game starts in a room.
-                      FailedStart{{"--scene", "3"}, "main_menu.json", std::nullopt},
-                      FailedStart{
-                          {}, "main_menu.json", R"({"objects": [{"name": "Menu", "colour": 1}]})"},
-                      FailedStart{{"--scene", "5"}, "kitchen.json", "{not json"}));
+    ::testing::Values(
+        FailedStart{{}, "main_menu.json", std::nullopt},
+        FailedStart{{"--scene", "3"}, "bathroom.json", std::nullopt},
+        // The menu loads first even when the game starts in a room.
+        FailedStart{{"--scene", "3"}, "main_menu.json", std::nullopt},
+        FailedStart{{}, "main_menu.json", R"({"objects": [{"name": "Menu", "colour": 1}]})"},
+        FailedStart{{"--scene", "5"}, "kitchen.json", "{not json"},
+        // Damaged beyond a mistake: each is still one error line and exit 1.
+        FailedStart{{},
+                    "main_menu.json",
+                    R"({"templates": {"A": {"template": "A"}},
+                                      "objects": [{"template": "A"}]})"},
+        FailedStart{{},
+                    "main_menu.json",
+                    R"({"objects": [{"name": "A", "position": )" + std::string(100'000, '[') +
+                        std::string(100'000, ']') + "}]}"}));
 
 struct CommandLineRun {
   std::vector<std::string> arguments;
@@ -489,7 +509,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRun{{"--headless", "--script", "missing.txt"},
                        1,
                        false,
-                       "error: cannot read the script file missing.txt"}));
+                       "error: cannot read the script file missing.txt"},
+        CommandLineRun{{"--headless", "--script", "/"},
+                       1,
+                       false,
+                       "error: cannot read the script file /: is a folder, not a file"},
+        CommandLineRun{{"--headless", "--frames", "1", "--screenshot", "/dev/full"},
+                       1,
+                       false,
+                       "error: /dev/full: cannot write the screenshot: No space left on device"},
+        CommandLineRun{{"--headless", "--frames", "1", "--data-dir", ""},
+                       2,
+                       false,
+                       "error: --data-dir expects a folder, not an empty name"}));
 
 }  // namespace
 }  // namespace apptest

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"quit", Kind::Quit},
         // Tabs, surrounding spaces and the carriage return of a file written on another system.
         GoodLine{"\t press\t1  2 \r", Kind::Press, 0, 0, {1, 2}},
+        // The longest a command may reach.
+        GoodLine{"wait 3600", Kind::Wait, 3600}, GoodLine{"frames 216000", Kind::Frames, 0, 216000},
+        GoodLine{"drag 0 0 1 1 3600", Kind::Drag, 3600, 0, {0, 0}, {1, 1}},
         GoodLine{"quit#now", Kind::Quit}));
 
 TEST(ScriptParser, BlankAndCommentLinesAreNoCommands) {
@@ -106,6 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"back 2", "expected \"back\""},
         BadLine{"screenshot", "expected \"screenshot FILE\""},
         BadLine{"quit please", "expected \"quit\""}));
+
+// Numbers that would make a run endless, or overflow on the way, and input that would make the
+// error line itself harmful.
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, BadLines,
+    ::testing::Values(
+        BadLine{"wait 1e300", "wait: at most 3600 seconds, not 1e300"},
+        BadLine{"wait 3600.5", "wait: at most 3600 seconds, not 3600.5"},
+        BadLine{"wait 1e400", "\"1e400\" is not a number (expected \"wait S\")"},
+        BadLine{"frames 216001", "frames: at most 216000 frames, not 216001"},
+        BadLine{"frames 9223372036854775807",
+                "frames: at most 216000 frames, not 9223372036854775807"},
+        BadLine{"frames 99999999999999999999",
+                "frames: at most 216000 frames, not 99999999999999999999"},
+        BadLine{"drag 0 0 1 1 1e15", "drag: at most 3600 seconds, not 1e15"},
+        BadLine{"drag 0 0 1 1 1e300", "drag: at most 3600 seconds, not 1e300"},
+        BadLine{std::string("jm\0p", 4), "unknown command \"jm\\x00p\""},
+        BadLine{"\x1b[2J \"\\", "unknown command \"\\x1b[2J\""},
+        BadLine{"wait \"5\\\"", "\"\\\"5\\\\\\\"\" is not a number (expected \"wait S\")"},
+        BadLine{"press \xc3\xa9 1", "\"\\xc3\\xa9\" is not a number (expected \"press X Y\")"},
+        BadLine{std::string(1'000'000, 'x'),
+                "unknown command \"" + std::string(80, 'x') + "...\""}));
 
 TEST(ScriptParser, AWholeScriptKeepsTheLineNumbersOfItsCommands) {
   auto commands = app::parseScript("# start\n\nframes 2\n  # wait a bit\nwait 1\nquit\n");

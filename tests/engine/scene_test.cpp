@@ -269,6 +269,24 @@ TEST_F(SceneTest, SharedTemplateFilesAreUsedAndTheScenesOwnTemplatesWin) {
   }
 }
 
+// A rain of confetti with two more rains as its children: the same template
+// inside an object made from it is no cycle when the template itself never
+// names itself.
+TEST_F(SceneTest, ATemplateMayBeUsedAgainInsideAnObjectMadeFromIt) {
+  engine::Engine engine;
+  engine::SceneBuilder(engine).loadJson(json::parse(R"({
+    "templates": {
+      "Rain": {"name": "Rain", "position": [0, 1]},
+      "Party": {"name": "Party", "children": [
+        {"template": "Rain", "name": "Confetti", "children": [
+          {"template": "Rain", "name": "Left"}, {"template": "Rain", "name": "Right"}]}]}
+    },
+    "objects": [{"template": "Party"}]})"),
+                                        "party.json");
+  EXPECT_NE(engine.find("/Party/Confetti/Left"), nullptr);
+  EXPECT_NE(engine.find("/Party/Confetti/Right"), nullptr);
+}
+
 TEST_F(SceneTest, InvalidJsonAndMissingFileAreErrors) {
   engine::Engine engine;
   fs::path broken = dir / "broken.json";

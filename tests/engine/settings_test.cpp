@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,7 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFileIsNeverReadAsTheStore) {
     SettingsStore store(file_);
     EXPECT_EQ(store.hasKey("volume"), c.expected.has_value());
     EXPECT_EQ(store.getInt("volume"), c.expected.value_or(0));
+    EXPECT_FALSE(fs::exists(tmpFile())) << "a leftover is cleaned up";
   }
 }
 
@@ -187,8 +189,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(damagedFile());
     writeBytes(file_, c.bytes);
-    writeBytes(damagedFile(), "an older damaged file");
     {
       LevelledLog log;
       SettingsStore store(file_);
@@ -208,6 +210,87 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(reopened.getInt("volume"), 3);
     EXPECT_FALSE(reopened.hasKey("music"));
     EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+TEST_F(SettingsStoreTest, EveryDamagedFileIsKept) {
+  const std::vector<std::string> damaged{"first damage", "second damage", "third damage"};
+  for (const std::string& bytes : damaged) {
+    writeBytes(file_, bytes);
+    SettingsStore store(file_);
+  }
+  EXPECT_EQ(readBytes(damagedFile()), damaged[0]);
+  EXPECT_EQ(readBytes(damagedFile().string() + ".1"), damaged[1]);
+  EXPECT_EQ(readBytes(damagedFile().string() + ".2"), damaged[2]);
+}
+
+TEST_F(SettingsStoreTest, AFileLargerThanAnyStoreIsDamagedAndNotReadWhole) {
+  struct Case {
+    const char* name;
+    std::uintmax_t size;  // the file is {"volume": 2} padded with spaces to this size
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"exactly the largest store", SettingsStore::kMaxFileBytes, false},
+      {"one byte more", SettingsStore::kMaxFileBytes + 1, true},
+      // Sparse: it takes no room on the disk, but would take 200 MB of memory if read.
+      {"200 MB", std::uintmax_t{200} << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(damagedFile());
+    writeBytes(file_, R"({"volume": 2})");
+    fs::resize_file(file_, c.size);
+    if (!c.damaged) {
+      std::fstream pad(file_, std::ios::in | std::ios::out | std::ios::binary);
+      pad.seekp(13);
+      pad << std::string(c.size - 13, ' ');
+    }
+    LevelledLog log;
+    SettingsStore store(file_);
+    EXPECT_EQ(store.getInt("volume"), c.damaged ? 0 : 2);
+    EXPECT_EQ(fs::exists(damagedFile()), c.damaged);
+    if (c.damaged) {
+      ASSERT_EQ(log.lines().size(), 1U);
+      EXPECT_NE(log.lines()[0].second.find("larger than 1 MiB"), std::string::npos)
+          << log.lines()[0].second;
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, WhatLiesAtTheTemporaryNameIsNeverWrittenThrough) {
+  const fs::path victim = dir_ / "victim.txt";
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& temporary, const fs::path& victim);
+  };
+  const Case cases[] = {
+      {"a link to another file",
+       [](const fs::path& temporary, const fs::path& target) {
+         fs::create_symlink(target, temporary);
+       }},
+      {"a link to nowhere",
+       [](const fs::path& temporary, const fs::path& target) {
+         fs::create_symlink(target.string() + ".missing", temporary);
+       }},
+      {"a file left by a crash",
+       [](const fs::path& temporary, const fs::path&) { writeBytes(temporary, "half a wri"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(victim, "precious");
+    SettingsStore store(file_);
+    // Planted after the store opened, as a write that died would leave it, or as another
+    // program would put it there while the game runs.
+    c.plant(tmpFile(), victim);
+    LevelledLog log;
+    store.setInt("volume", 6);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(readBytes(victim), "precious");
+    EXPECT_FALSE(fs::exists(victim.string() + ".missing"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmpFile())));
+    EXPECT_EQ(SettingsStore(file_).getInt("volume"), 6);
+    fs::remove(file_);
   }
 }
 

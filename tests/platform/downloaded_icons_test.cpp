@@ -200,6 +200,11 @@ TEST(DefaultFeedTest, ServesThreeIconsTheGameCanShow) {
   auto behaviour = engine::BehaviourRegistry::instance().create("ServerIconAD");
   auto& promo = static_cast<ServerIconAD&>(*behaviour);
   promo.fetchURL = server.url("/feed.json");
+  // Icons are downloaded for the panel's slots; three slots take every entry.
+  for (int i = 0; i < 3; ++i) {
+    promo.iconsPlacements.emplace_back(
+        engine.createObject("Placement " + std::to_string(i), &holder));
+  }
   holder.addComponent(std::move(behaviour));
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

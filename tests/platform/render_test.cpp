@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -161,6 +163,79 @@ TEST_F(RenderTest, ErrorsNameTheMissingOrBrokenFile) {
     }
   }
 }
+
+struct RasterBoundCase {
+  const char* what;
+  std::string viewBox;
+  engine::Vec2 drawnSize;  // world units
+};
+
+class RasterBoundTest : public RuntimeTest,
+                        public ::testing::WithParamInterface<RasterBoundCase> {};
+
+// Whatever the sprite's shape and however large it is drawn, no side of its raster passes
+// 4096 pixels, so a sprite costs at most 4096 x 4096 pixels (64 MiB) and sizes stay far from
+// overflowing an int.
+TEST_P(RasterBoundTest, NoRasterSidePassesWhatAScreenShows) {
+  const auto& c = GetParam();
+  const std::string file =
+      std::string("test/bound-") + std::to_string(std::hash<std::string>{}(c.viewBox)) + ".svg";
+  writeFile(assets_->path() / "art" / file,
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox=")" + c.viewBox +
+                R"("><rect width="100%" height="100%" fill="#ff0000"/></svg>)");
+  runtime().dropRenderCaches();
+  sprite("Huge", file, {0, 0, 0}, c.drawnSize);
+  runtime().render(engine);
+  EXPECT_EQ(runtime().renderStats().rasterisations, 1u);
+  EXPECT_LE(runtime().renderStats().cachedRasterBytes, std::size_t{4096} * 4096 * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RasterBoundTest,
+    ::testing::Values(
+        RasterBoundCase{"the widest sprite, drawn a screen high", "0 0 8192 0.01", {1e4f, 10}},
+        RasterBoundCase{"the tallest sprite, drawn a screen wide", "0 0 0.01 8192", {18, 1e4f}},
+        RasterBoundCase{"a large sprite drawn a million units wide", "0 0 8192 8192", {1e6f, 1e6f}},
+        RasterBoundCase{"a sprite drawn infinitely wide and not at all high",
+                        "0 0 100 100",
+                        {std::numeric_limits<float>::infinity(), 0}}));
+
+struct ZoomCase {
+  const char* what;
+  engine::Vec3 position;
+  float rotation;
+  float scaleX;
+  std::vector<std::pair<engine::Vec2, Rgb>> colours;  // world point -> colour there
+};
+
+class ZoomedSpriteTest : public RuntimeTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+// A sprite drawn far larger than the screen (here 10,800 pixels a side, red on its left half and
+// blue on its right) is cut to what is on screen, turned and mirrored as any other.
+TEST_P(ZoomedSpriteTest, ShowsThePartOnScreen) {
+  const auto& c = GetParam();
+  auto& s = sprite("Zoomed", "test/halves.svg", c.position, {200, 200});
+  s.gameObject().setLocalRotation({0, 0, c.rotation});
+  s.gameObject().setLocalScale({c.scaleX, 1, 1});
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  for (const auto& [at, colour] : c.colours) {
+    EXPECT_THAT(colourAt(*picture, at), Near(colour)) << at.x << ", " << at.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomedSpriteTest,
+    ::testing::Values(
+        ZoomCase{"centred", {0, 0, 0}, 0, 1, {{{-2, 0}, kRed}, {{2, 0}, kBlue}, {{-8, 4}, kRed}}},
+        ZoomCase{"its left edge in the middle of the screen",
+                 {100, 0, 0},
+                 0,
+                 1,
+                 {{{-2, 0}, kBackground}, {{2, 0}, kRed}, {{8, -4}, kRed}}},
+        ZoomCase{"turned a quarter", {0, 0, 0}, 90, 1, {{{0, -2}, kRed}, {{0, 2}, kBlue}}},
+        ZoomCase{"mirrored", {0, 0, 0}, 0, -1, {{{-2, 0}, kBlue}, {{2, 0}, kRed}}},
+        ZoomCase{"turned and off the screen", {0, 300, 0}, 30, 1, {{{0, 0}, kBackground}}}));
 
 TEST_F(RenderTest, ScaleTweensReuseRastersInsteadOfRasterisingEveryFrame) {
   runtime().dropRenderCaches();
