@@ -162,6 +162,10 @@ void ScrollView::beginDrag(Vec2 pointer) {
     return;
   }
   pressContent_ = content->position();
+  if (!home_) {
+    home_ = pressContent_;
+  }
+  const float toHome = along((*home_ - pressContent_).xy());
   const std::optional<Rect> box = contentBox();
   if (!box) {
     return;
@@ -175,10 +179,10 @@ void ScrollView::beginDrag(Vec2 pointer) {
   if (boxHigh - boxLow <= viewHigh - viewLow) {
     return;  // all of it shows: nothing to scroll
   }
-  // Neither end may come inside the viewport; a list the scene left short of
-  // an edge does not jump when first touched.
-  least_ = std::min(0.0f, viewHigh - boxHigh);
-  most_ = std::max(0.0f, viewLow - boxLow);
+  // Neither end may come inside the viewport, but the list may always go back
+  // to where the scene put it, which may leave a margin at its start.
+  least_ = std::min({0.0f, toHome, viewHigh - boxHigh});
+  most_ = std::max({0.0f, toHome, viewLow - boxLow});
 }
 
 void ScrollView::dragTo(Vec2 pointer) {

@@ -131,7 +131,8 @@ bool setInteractable(GameObject& object, bool interactable);
 // local units centred on its own object: there the list takes the presses
 // that no collider inside it takes (a press on a piece in the list goes to the
 // piece) and moves `content` along `axis` with the finger, never past either
-// end of what the content holds. Whatever lies below `content` is drawn only
+// end of what the content holds, nor back beyond where the scene put it
+// (which may leave a margin at its start). Whatever lies below `content` is drawn only
 // inside the viewport and takes presses only there. Switched off, the list
 // stays where it is and takes no press; what lies below it is still clipped.
 class ScrollView : public Component {
@@ -161,6 +162,7 @@ class ScrollView : public Component {
   std::optional<Rect> contentBox() const;
   float along(Vec2 v) const { return axis == Axis::Vertical ? v.y : v.x; }
 
+  std::optional<Vec3> home_;  // where the content stood when first touched
   Vec2 pressPointer_;
   Vec3 pressContent_;
   float least_ = 0;  // the way the content may go, from where it stood at the press

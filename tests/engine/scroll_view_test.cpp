@@ -128,6 +128,20 @@ TEST_P(ScrollViewTest, TheListStopsAtBothEnds) {
   EXPECT_EQ(scrolled(), onward(4)) << "a second drag counts from where the first left it";
 }
 
+TEST_P(ScrollViewTest, AListPutWithAMarginAtItsStartGoesBackToItsStartNoFurther) {
+  build();
+  const Vec2 start = onward(-0.3f);
+  content->setLocalPosition({start.x, start.y, 0});
+  press(background());
+  moveTo(background() + onward(10));
+  EXPECT_EQ(scrolled(), onward(4)) << "the far end still stops at the viewport's edge";
+  release(background() + onward(10));
+  press(background());
+  moveTo(background() + onward(-20));
+  EXPECT_NEAR(scrolled().x, start.x, 1e-5f);
+  EXPECT_NEAR(scrolled().y, start.y, 1e-5f);
+}
+
 TEST_P(ScrollViewTest, AListThatShowsAllOfItselfDoesNotMove) {
   build(3);
   press(background());
