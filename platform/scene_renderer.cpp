@@ -95,7 +95,7 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
 
   world_.clear();
   ui_.clear();
-  collectListClips(engine);
+  listClips_.clear();
   for (const engine::GameObject* root : engine.roots()) {
     collect(*root, false, {}, std::nullopt);
   }
@@ -121,23 +121,17 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   view_ = nullptr;
 }
 
-// Every list clips what lies below its content to its viewport, on screen.
-void SceneRenderer::collectListClips(const engine::Engine& engine) {
-  listClips_.clear();
-  for (const engine::GameObject* object : engine.objectsInHierarchyOrder()) {
-    auto* list = object->getComponent<engine::ScrollView>();
-    if (!list || !list->content || !object->activeInHierarchy()) {
-      continue;
-    }
-    const engine::Rect box = list->viewport();
-    const engine::Vec2 a = view_->worldToPixel({box.minX, box.maxY});
-    const engine::Vec2 b = view_->worldToPixel({box.maxX, box.minY});
-    const int left = static_cast<int>(std::floor(std::min(a.x, b.x)));
-    const int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
-    const int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
-    const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
-    listClips_.push_back({list->content.get(), SDL_Rect{left, top, right - left, bottom - top}});
-  }
+// A list clips what lies below its content to its viewport, on screen. The
+// content lies below the list, so the walk meets the list first.
+void SceneRenderer::addListClip(const engine::ScrollView& list) {
+  const engine::Rect box = list.viewport();
+  const engine::Vec2 a = view_->worldToPixel({box.minX, box.maxY});
+  const engine::Vec2 b = view_->worldToPixel({box.maxX, box.minY});
+  const int left = static_cast<int>(std::floor(std::min(a.x, b.x)));
+  const int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
+  const int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
+  const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+  listClips_.push_back({list.content.get(), SDL_Rect{left, top, right - left, bottom - top}});
 }
 
 bool SceneRenderer::setClip(const Clip& clip) {
@@ -158,6 +152,9 @@ void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint ti
     return;  // hides the whole subtree
   }
   inUi = inUi || isCanvas(object);
+  if (auto* list = object.getComponent<engine::ScrollView>(); list && list->content) {
+    addListClip(*list);
+  }
   for (const ListClip& list : listClips_) {
     if (list.content == &object) {
       SDL_Rect within = list.viewport;

@@ -67,7 +67,7 @@ class SceneRenderer {
     SDL_Rect viewport{};
   };
 
-  void collectListClips(const engine::Engine& engine);
+  void addListClip(const engine::ScrollView& list);
   void collect(const engine::GameObject& object, bool inUi, Tint tint, Clip clip);
   // Limits drawing to the view and, when given, to `clip` as well; false when
   // nothing of the item can show.
