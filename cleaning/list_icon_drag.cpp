@@ -154,7 +154,8 @@ bool DumoDrag::dummyInSlot() const {
 }
 
 // A placed icon is placed once: held on in its slot, later steps leave it be,
-// so neither the count nor the list's lock is touched again.
+// so neither the count, nor the list's lock, nor the pipe's closing is touched
+// again.
 void DumoDrag::place() {
   engine::Log::info("counter___" + std::to_string(counter) + "SubChild  ::" + subchild->name() +
                     "Game Object  ::" + gameObject().name());
@@ -193,10 +194,6 @@ void DumoDrag::place() {
 }
 
 void DumoDrag::closePipeLater() {
-  if (pipeClosing_) {
-    return;
-  }
-  pipeClosing_ = true;
   engine::Log::info("Delay++");
   engine::Ref<DumoDrag> self(this);
   engine().routines().start(*this).wait(kCloseDelay).then([self] {

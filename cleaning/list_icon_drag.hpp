@@ -80,6 +80,4 @@ class DumoDrag final : public engine::Behaviour {
   void place();
   void closePipeLater();
   void closeCupboardLater();
-
-  bool pipeClosing_ = false;
 };
