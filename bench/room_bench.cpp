@@ -100,6 +100,33 @@ void BM_RoomStepEveryTaskArmed(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomStepEveryTaskArmed)->DenseRange(3, 6)->Unit(benchmark::kMicrosecond);
 
+// A steady frame of the dining room, the rasters cached: the room alone (0),
+// or with the cupboard close-up open over it (1), its list clipped to its
+// viewport and scrolled halfway.
+void BM_DrawDiningSteady(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  auto runtime = benchsupport::openHeadless(state);
+  if (!runtime) {
+    return;
+  }
+  engine::Engine world(gameOptions());
+  runtime->installClips(world.clips());
+  world.loadSceneNow(4);
+  if (state.range(0) == 1) {
+    world.find("/Cupboard Closeup")->setActive(true);
+    engine::GameObject& list = *world.find("/Cupboard Closeup/Tableware List/grid (1)");
+    list.setActive(true);
+    list.setLocalPosition({0, 3.3f, 0});
+  }
+  world.step(1.0 / 60);
+  runtime->render(world);
+  for (auto _ : state) {
+    world.step(1.0 / 60);
+    runtime->render(world);
+  }
+}
+BENCHMARK(BM_DrawDiningSteady)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // A steady frame of a room's finale at its busiest, 1.5 s in: confetti raining, the

@@ -106,6 +106,18 @@ json dumpAudioSources(const GameObject& o) {
   return list;
 }
 
+json dumpScrollView(const GameObject& o) {
+  auto* v = o.getComponent<ScrollView>();
+  if (!v) {
+    return nullptr;
+  }
+  Rect b = v->viewport();
+  return {{"enabled", v->enabled()},
+          {"axis", v->axis == ScrollView::Axis::Vertical ? "vertical" : "horizontal"},
+          {"content", path(v->content.get())},
+          {"viewport", json::array({b.minX, b.minY, b.maxX, b.maxY})}};
+}
+
 json dumpBehaviours(const GameObject& o) {
   json list = json::array();
   for (auto* b : o.getComponents<Behaviour>()) {
@@ -134,6 +146,7 @@ json dumpState(const Engine& engine, const std::vector<std::string>& log) {
                        {"collider", dumpCollider(*o)},
                        {"button", dumpButton(*o)},
                        {"audioSources", dumpAudioSources(*o)},
+                       {"scrollView", dumpScrollView(*o)},
                        {"behaviours", dumpBehaviours(*o)}});
   }
   return {{"scene", engine.sceneIndex()},

@@ -318,7 +318,7 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
 
   const std::set<std::string> objectKeys{
       "path",  "name",   "tag",      "active", "activeInHierarchy", "position",  "localPosition",
-      "scale", "sprite", "collider", "button", "audioSources",      "behaviours"};
+      "scale", "sprite", "collider", "button", "audioSources", "scrollView", "behaviours"};
   std::vector<std::string> paths;
   for (const auto& object : dump["objects"]) {
     EXPECT_EQ(keysOf(object), objectKeys) << object["path"];

@@ -1,6 +1,7 @@
 // The dining room scene as the game ships it: its counts and wiring, where it
 // puts the mess, and every task played with the finger from its button to its
-// ending, the sweeping last, which calls the player to the door.
+// ending, the sweeping last, which calls the player to the cupboard, whose
+// close-up is filled with tableware out of a scrolling list.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "cleaning/drag.hpp"
 #include "cleaning/garbage_bin.hpp"
 #include "cleaning/hint_holders.hpp"
+#include "cleaning/list_icon_drag.hpp"
 #include "engine/animation.hpp"
 #include "rooms/room_fixture.hpp"
 
@@ -43,7 +45,7 @@ const std::vector<std::string_view> kTaskButtons{
     "/Board Canvas/grid/Weber Button", "/Board Canvas/grid/Broom Button"};
 
 const std::vector<std::string_view> kFurniture{
-    "/Room/Background", "/Room/Door",       "/Room/Painting",    "/Room/Lamp",
+    "/Room/Background", "/Room/Front Door", "/Room/Door",        "/Room/Painting", "/Room/Lamp",
     "/Room/Cupboard",   "/Room/Chair Left", "/Room/Chair Right", "/Room/Table"};
 
 // A behaviour's fields by name, read through the same declaration that the
@@ -549,6 +551,221 @@ TEST_F(DiningRoom, SweepingEndsTheSameWhicheverTasksCameBefore) {
   }
 }
 
+// --- The cupboard close-up ------------------------------------------------------------
+
+constexpr std::string_view kCloseup = "/Cupboard Closeup";
+constexpr std::string_view kList = "/Cupboard Closeup/Tableware List";
+constexpr std::string_view kGrid = "/Cupboard Closeup/Tableware List/grid (1)";
+constexpr std::string_view kFinale = "/Finale";
+constexpr std::string_view kTableJug = "/Room/Things/jug";
+constexpr std::string_view kTableSalt = "/Room/Things/salt shaker";
+constexpr std::size_t kTableware = 12;
+
+class DiningCupboard : public DiningRoom {
+ protected:
+  void SetUp() override {
+    DiningRoom::SetUp();
+    warningSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning) {
+        warnings_.emplace_back(line);
+      }
+    });
+  }
+  void TearDown() override { engine::Log::removeSink(warningSink_); }
+
+  // Every thing put back and every task of the board played, the sweeping
+  // last, until the loading overlay has gone and the cupboard calls.
+  void cleanTheRoom() {
+    DeclaredFields board = boardFields();
+    const std::vector<GameObject*> things = board.list("things");
+    const std::vector<GameObject*> outlines = board.list("things_shadow");
+    for (std::size_t i = 0; i < things.size(); ++i) {
+      drag(grabPoint(*things[i]), xy(*outlines[i]), 0.4);
+    }
+    for (const TaskCase& task : kTasks) {
+      click(taskButton(task.number));
+      seconds(0.5);
+      GameObject& tool = *board.object(task.tool);
+      for (GameObject* target : board.list(task.targets)) {
+        if (task.items) {
+          dropOn(*target, tool);
+        } else {
+          rub(tool, *target);
+        }
+      }
+      seconds(0.8 + 1.1);
+    }
+    seconds(2.1);
+  }
+
+  void tap(std::string_view path) {
+    press(grabPoint(at(path)));
+    release();
+  }
+
+  // The list's icons, in the list's order.
+  std::vector<GameObject*> icons() const {
+    std::vector<GameObject*> out;
+    for (GameObject* child : at(kGrid).children()) {
+      if (child->getComponent<DumoDrag>()) {
+        out.push_back(child);
+      }
+    }
+    return out;
+  }
+  static GameObject& slotOf(GameObject& icon) {
+    return *DeclaredFields(*icon.getComponent<DumoDrag>()).object("subchild");
+  }
+  engine::Rect viewport() const { return component<engine::ScrollView>(kList).viewport(); }
+  // A point of the list's background: between its two columns.
+  Vec2 listBackground(float y) const { return {viewport().center().x, y}; }
+
+  // Pushes the list with the finger on its background until the icon shows whole.
+  void bringIntoView(const GameObject& icon) {
+    const engine::Rect view = viewport();
+    const engine::Rect box = icon.getComponent<engine::BoxCollider2D>()->bounds();
+    if (box.minY >= view.minY && box.maxY <= view.maxY) {
+      return;
+    }
+    const float way = view.center().y - box.center().y;
+    const float from = way > 0 ? view.minY + 0.3f : view.maxY - 0.3f;
+    drag(listBackground(from), listBackground(from + way), 0.3);
+  }
+
+  // Carries a piece from the list onto its place on the shelves.
+  void putAway(GameObject& icon) {
+    bringIntoView(icon);
+    const Vec2 from = grabPoint(icon);
+    const Vec2 to = xy(slotOf(icon));
+    press(from);
+    glide(from, to, 0.4);
+    moveTo(to);
+    release();
+  }
+
+  std::vector<std::string> warnings_;
+
+ private:
+  int warningSink_ = 0;
+};
+
+TEST_F(DiningCupboard, PlaysFromTheFirstTaskThroughTheCupboardToNext) {
+  cleanTheRoom();
+  ASSERT_TRUE(collider(kDoor).enabled());
+  ASSERT_TRUE(at(kDoorHint).activeSelf());
+
+  tap(kDoor);
+  EXPECT_TRUE(at(kCloseup).activeSelf());
+  EXPECT_TRUE(at(kGrid).activeSelf());
+  EXPECT_FALSE(at(kTableJug).activeSelf()) << "the jug goes into the cupboard";
+  EXPECT_FALSE(at(kTableSalt).activeSelf());
+  EXPECT_FALSE(at(kDoorHint).activeSelf());
+  EXPECT_FALSE(collider(kDoor).enabled()) << "opened once";
+  EXPECT_EQ(at(kDoor).localScale(), (Vec3{1, 1, 1}));
+
+  const std::vector<GameObject*> pieces = icons();
+  ASSERT_EQ(pieces.size(), kTableware);
+  for (GameObject* icon : pieces) {
+    SCOPED_TRACE(icon->name());
+    putAway(*icon);
+    EXPECT_TRUE(slotOf(*icon).child(0)->activeSelf()) << "the piece stands on its shelf";
+    EXPECT_EQ(icon->getComponent<engine::BoxCollider2D>(), nullptr);
+    if (icon != pieces.back()) {
+      EXPECT_TRUE(at(kCloseup).activeSelf());
+    }
+  }
+  EXPECT_EQ(DumoDrag::counter, 0) << "twelve, and the count starts over";
+  EXPECT_FALSE(at(kFinale).activeSelf()) << "the close-up stays a moment";
+  seconds(DumoDrag::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kCloseup).activeSelf());
+  EXPECT_FALSE(at(kGrid).activeSelf());
+  EXPECT_TRUE(at(kFinale).activeInHierarchy());
+  EXPECT_TRUE(nextEnabled());
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(DiningCupboard, TheListScrollsByItsBackgroundStopsAtItsEndsAndKeepsStillUnderAPiece) {
+  cleanTheRoom();
+  tap(kDoor);
+  GameObject& grid = at(kGrid);
+  const engine::Rect view = viewport();
+  const float home = grid.position().y;
+  const std::vector<GameObject*> pieces = icons();
+  GameObject& last = *pieces.back();
+  EXPECT_LT(last.position().y, view.minY) << "the end of the list starts out of view";
+
+  press(grabPoint(last));
+  EXPECT_FALSE(DeclaredFields(*last.getComponent<DumoDrag>()).object("subchild")->activeSelf())
+      << "a piece out of view cannot be taken";
+  release();
+
+  // Pushed far up, the list stops with its last row at the bottom of its view.
+  drag(listBackground(view.minY + 0.3f), listBackground(view.maxY + 20), 0.5);
+  const float end = grid.position().y;
+  EXPECT_GT(end, home);
+  EXPECT_NEAR(last.getComponent<engine::BoxCollider2D>()->bounds().minY,
+              view.minY + (1.8f - 1.7f) / 2, 0.02f)
+      << "its tile's edge at the viewport's edge";
+  drag(listBackground(view.maxY - 0.3f), listBackground(view.minY - 20), 0.5);
+  EXPECT_FLOAT_EQ(grid.position().y, home) << "and back to its start, no further";
+
+  // A piece held: the finger's way along the list moves the piece, not the list.
+  GameObject& first = *pieces.front();
+  press(grabPoint(first));
+  EXPECT_FALSE(component<engine::ScrollView>(kList).enabled());
+  glide(grabPoint(first), grabPoint(first) + Vec2{0, 2}, 0.3);
+  EXPECT_FLOAT_EQ(grid.position().y, home);
+  release();
+  EXPECT_TRUE(component<engine::ScrollView>(kList).enabled());
+  EXPECT_TRUE(first.getComponent<engine::SpriteRenderer>()->enabled()) << "back in the list";
+}
+
+// A visit left half done leaves nothing behind: the next one plays all twelve.
+TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
+  cleanTheRoom();
+  tap(kDoor);
+  const std::vector<GameObject*> firstVisit = icons();
+  for (std::size_t i = 0; i < 5; ++i) {
+    putAway(*firstVisit[i]);
+  }
+  ASSERT_EQ(DumoDrag::counter, 5);
+
+  loadRoom(kDiningRoom);
+  frames(1);
+  cleanTheRoom();
+  tap(kDoor);
+  for (GameObject* icon : icons()) {
+    putAway(*icon);
+  }
+  seconds(DumoDrag::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kCloseup).activeSelf());
+  EXPECT_TRUE(at(kFinale).activeInHierarchy());
+}
+
+// A child's finger is not precise: every piece of the list is at least 1.6
+// units across, and its place on the shelf is as big.
+TEST_F(DiningCupboard, EveryPieceAndItsPlaceAreBig) {
+  at(kCloseup).setActive(true);
+  at(kGrid).setActive(true);
+  frames(1);
+  const std::vector<GameObject*> pieces = icons();
+  ASSERT_EQ(pieces.size(), kTableware);
+  std::set<const GameObject*> slots;
+  for (GameObject* icon : pieces) {
+    const engine::Rect box = icon->getComponent<engine::BoxCollider2D>()->bounds();
+    EXPECT_GE(std::min(box.maxX - box.minX, box.maxY - box.minY), 1.6f - 1e-4f) << icon->path();
+    const engine::Rect place = slotOf(*icon).getComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_GE(std::min(place.maxX - place.minX, place.maxY - place.minY), 1.4f) << icon->path();
+    EXPECT_TRUE(slots.insert(&slotOf(*icon)).second) << "a place of its own: " << icon->path();
+    for (const engine::Rect& r : {box, place}) {
+      EXPECT_GE(r.minX, -7.1f) << icon->path();
+      EXPECT_LE(r.maxX, 7.1f) << icon->path();
+    }
+    EXPECT_GE(place.minY, -4.5f) << icon->path();
+    EXPECT_LE(place.maxY, 2.5f) << icon->path();
+  }
+}
+
 // --- The checked-in script in the real game ------------------------------------------
 
 // A scratch folder of the test's own, gone with it.
@@ -616,9 +833,30 @@ TEST(DiningRoomScript, PlaysTheWholeRoomInTheRealGame) {
   }
   EXPECT_EQ(state.at("scene"), kDiningRoom);
   EXPECT_FALSE(objects.at(std::string(kPanel)).at("active").get<bool>());
-  EXPECT_TRUE(objects.at(std::string(kDoorHint)).at("active").get<bool>());
-  EXPECT_TRUE(objects.at(std::string(kDoor)).at("collider").at("enabled").get<bool>());
   EXPECT_TRUE(objects.at(std::string(kNext)).at("button").at("interactable").get<bool>());
+  // The cupboard was opened once, filled and closed.
+  EXPECT_FALSE(objects.at(std::string(kDoorHint)).at("active").get<bool>());
+  EXPECT_FALSE(objects.at(std::string(kDoor)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(objects.at(std::string(kCloseup)).at("active").get<bool>());
+  EXPECT_FALSE(objects.at(std::string(kGrid)).at("active").get<bool>());
+  EXPECT_TRUE(objects.at(std::string(kFinale)).at("active").get<bool>());
+  EXPECT_FALSE(objects.at(std::string(kTableJug)).at("active").get<bool>());
+  EXPECT_FALSE(objects.at(std::string(kTableSalt)).at("active").get<bool>());
+  const std::string slots = std::string(kCloseup) + "/Slots/";
+  std::size_t onShelves = 0;
+  for (const auto& [path, object] : objects) {
+    if (path.starts_with(slots) && path.ends_with(" Slot")) {
+      const auto& piece =
+          objects.at(path + "/" + path.substr(slots.size(), path.size() - slots.size() - 5));
+      EXPECT_TRUE(piece.at("active").get<bool>()) << path;
+      EXPECT_FALSE(object.at("sprite").at("enabled").get<bool>()) << path;
+      ++onShelves;
+    }
+  }
+  EXPECT_EQ(onShelves, kTableware);
+  const auto& list = objects.at(std::string(kList)).at("scrollView");
+  EXPECT_EQ(list.at("content"), std::string(kGrid));
+  EXPECT_TRUE(list.at("enabled").get<bool>());
 
   std::size_t dirt = 0;
   std::size_t binned = 0;
