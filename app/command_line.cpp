@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/scene_table.hpp"
+#include "engine/number_text.hpp"
 
 namespace app {
 
@@ -41,8 +42,8 @@ int buildIndex(std::string_view text) {
 }
 
 double frameTime(std::string_view text) {
-  double value = 0;
-  if (!parseNumber(text, value) || !std::isfinite(value) || value <= 0 || value > 1) {
+  double value = engine::readNumber(text).value_or(NAN);
+  if (!std::isfinite(value) || value <= 0 || value > 1) {
     throw UsageError{"--fixed-dt expects seconds per frame, above 0 and at most 1, not \"" +
                      std::string(text) + "\""};
   }

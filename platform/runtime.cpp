@@ -9,10 +9,10 @@
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
-#include "platform/desktop_services.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/synth.hpp"
+#include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
 
@@ -58,7 +58,7 @@ struct Runtime::Impl {
   int frameWidth = 0;
   int frameHeight = 0;
   bool frameDrawn = false;
-  std::unique_ptr<DesktopServices> services;
+  std::unique_ptr<TargetServices> services;
   std::unique_ptr<SpriteCache> sprites;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
@@ -246,8 +246,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   IMG_Init(IMG_INIT_PNG);
   impl->imageStarted = true;
 
-  impl->services = std::make_unique<DesktopServices>(options.headless, options.packageIdentifier,
-                                                     options.network);
+  impl->services = makeTargetServices(options.headless, options.packageIdentifier, options.network);
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
   impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
   try {

@@ -1,17 +1,15 @@
 #include "platform/svg_bands.hpp"
 
-#include <array>
-#include <charconv>
 #include <regex>
+
+#include "engine/number_text.hpp"
 
 namespace platform {
 
 namespace {
 
 std::string number(float value) {
-  std::array<char, 32> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? std::string(text.data(), end) : "0";
+  return engine::shortestText(value);
 }
 
 }  // namespace
