@@ -61,8 +61,9 @@ target_link_options(
 # flag goes to the shell as it stands, in single quotes, so that its dollars stay.
 set_property(TARGET tidyhouse APPEND_STRING PROPERTY LINK_FLAGS
              " '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]'")
-set_property(TARGET tidyhouse APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/scenes"
-                                                           "${CMAKE_SOURCE_DIR}/art")
+file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
+     "${CMAKE_SOURCE_DIR}/art/*")
+set_property(TARGET tidyhouse APPEND PROPERTY LINK_DEPENDS ${web_data_files})
 
 # The page, its install manifest, its icon and the service worker that keeps it playable offline.
 file(GLOB web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/*")

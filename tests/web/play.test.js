@@ -1,0 +1,141 @@
+// The web build in headless Chromium, played by touch as a child plays it: the menu with its
+// privacy notice, the room selection, the bathroom's first task (the garbage into the dustbin)
+// and the sound switch, which the browser's storage keeps across a reload. Then the page on an
+// upright phone, and the page offline after the first visit.
+//   node --test tests/web/     (scripts/web test builds the game first)
+"use strict";
+
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const {after, before, test} = require("node:test");
+const {GamePage, SCREENS, objectAt, shown} = require("./browser.js");
+
+const SITE = process.env.TIDYHOUSE_WEB_SITE || path.resolve(__dirname, "../../build/web/site");
+const MAIN_MENU = 0;
+const ROOM_SELECTION = 1;
+const LOADING = 2;
+const BATHROOM = 3;
+
+let game;
+
+before(async () => {
+  game = await GamePage.open(SITE);
+});
+
+after(async () => {
+  await game.close();
+});
+
+// Taps until the dump says the tap did its work (buttons ignore taps while they fade in).
+async function tapUntil(objectPath, test, what) {
+  const end = Date.now() + 15000;
+  for (;;) {
+    await game.tap(objectPath);
+    const dump = await game.until(test, what, 1000).catch(() => null);
+    if (dump) {
+      return dump;
+    }
+    if (Date.now() > end) {
+      throw new Error(`tapping ${objectPath} never led to ${what}`);
+    }
+  }
+}
+
+const storageWrites = () => game.page.evaluate(() => window.tidyhouse.storageWrites());
+
+test("a first visit plays from the notice into the bathroom's first task", async () => {
+  let dump = await game.load(SCREENS.phone);
+  assert.equal(dump.scene, MAIN_MENU);
+  dump = await game.until((d) => shown(d, "/Privacy Notice"), "the privacy notice");
+
+  await tapUntil("/Privacy Notice/Box/Accept", (d) => !shown(d, "/Privacy Notice"),
+                 "the notice to close");
+  await tapUntil("/Canvas/Play Button", (d) => d.scene === ROOM_SELECTION, "the room selection");
+  await game.tap("/BathRoom/Icon");
+  await tapUntil("/BathRoom/Play", (d) => d.scene === LOADING || d.scene === BATHROOM,
+                 "the loading scene");
+  dump = await game.until((d) => d.scene === BATHROOM, "the bathroom", 30000);
+  // The music and the ads came along from the menu, once each.
+  assert.equal(dump.objects.filter((o) => o.path === "/BgSoundController").length, 1);
+  assert.equal(dump.objects.filter((o) => o.path === "/MobAdsNetwork").length, 1);
+
+  // The first task of the board: every piece of garbage into the dustbin.
+  const button = "/Board Canvas/grid/Dustbin Button";
+  await game.until((d) => shown(d, button), "the board");
+  await tapUntil(button, (d) => !shown(d, button), "the dustbin task to start");
+  dump = await game.until((d) => shown(d, "/Tools/dustbin"), "the dustbin");
+  const bin = objectAt(dump, "/Tools/dustbin").position;
+  const garbage = dump.objects.filter((o) => o.activeInHierarchy &&
+    o.behaviours.some((b) => b.type === "GarbageObjects")).map((o) => o.path);
+  assert.equal(garbage.length, 5);
+  // A piece lies still until the dustbin has glided in; a drag before that is tried again.
+  for (const piece of garbage) {
+    const end = Date.now() + 15000;
+    while (shown(await game.dump(), piece)) {
+      assert.ok(Date.now() < end, `${piece} never went into the dustbin`);
+      await game.drag(piece, bin);
+    }
+  }
+  dump = await game.until((d) => {
+    const dustbin = objectAt(d, "/Tools/dustbin");
+    return dustbin && dustbin.behaviours.find((b) => b.type === "Dustbin").fields.counter === 5;
+  }, "five pieces in the dustbin");
+  for (const piece of garbage) {
+    assert.ok(!shown(dump, piece), `${piece} is still lying in the room`);
+  }
+
+  // The sound switch of the room's settings, kept in the browser's storage.
+  const written = await storageWrites();
+  await tapUntil("/HUD/Settings", (d) => shown(d, "/HUD/SoundOn"), "the settings panel");
+  await tapUntil("/HUD/SoundOn", (d) => shown(d, "/HUD/SoundOff"), "the sound to go off");
+  await game.until(() => true, "a frame");
+  const end = Date.now() + 10000;
+  while ((await storageWrites()) <= written) {
+    assert.ok(Date.now() < end, "the settings never reached the browser's storage");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+});
+
+test("a reload remembers the notice and the sound switch", async () => {
+  let dump = await game.load(SCREENS.phone);
+  assert.equal(dump.scene, MAIN_MENU);
+  dump = await game.until((d) => shown(d, "/Canvas/Play Button"), "the menu");
+  assert.ok(!shown(dump, "/Privacy Notice"), "the notice shows again");
+  dump = await tapUntil("/Canvas/Settings", (d) => shown(d, "/Canvas/SoundOff"),
+                        "the settings panel");
+  assert.ok(!shown(dump, "/Canvas/SoundOn"));
+});
+
+test("the page fills a landscape screen at its pixel density and asks to turn an upright one",
+     async () => {
+  const turnPrompt = () => game.page.evaluate(() =>
+    getComputedStyle(document.getElementById("turn")).display);
+  await game.load(SCREENS.tablet);
+  assert.equal(await turnPrompt(), "none");
+  const canvas = await game.page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return {width: c.width, height: c.height};
+  });
+  assert.deepEqual(canvas, {width: 1180 * 2, height: 820 * 2});
+  // The 16:9 picture sits in the middle of the taller screen: the camera's top edge (5 world
+  // units up) lies below the screen's.
+  const top = await game.pagePoint([0, 5]);
+  const bottom = await game.pagePoint([0, -5]);
+  assert.ok(Math.abs((bottom.y - top.y) - 1180 * 9 / 16) < 2, `${top.y}..${bottom.y}`);
+  assert.ok(Math.abs(top.y - (820 - 1180 * 9 / 16) / 2) < 2);
+
+  await game.page.setViewport(SCREENS.phoneUpright);
+  assert.equal(await turnPrompt(), "flex");
+});
+
+test("after the first visit the page plays without its server", async () => {
+  await game.load(SCREENS.phone);
+  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker stores the page's files as it installs; a second load makes sure it controls.
+  await game.load(SCREENS.phone);
+  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  game.server.closeAllConnections();
+  await new Promise((resolve) => game.server.close(resolve));
+  const dump = await game.load(SCREENS.phone);
+  assert.equal(dump.scene, MAIN_MENU);
+});
