@@ -82,6 +82,7 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.assetDir = kAssetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
+  runtimeOptions.keepFrames = false;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {
@@ -105,10 +106,9 @@ bool start(const app::AppOptions& options) {
   g.loop = std::make_unique<app::GameLoop>(*g.runtime, *g.engine, std::nullopt);
 
   game = owned.release();
-  platform::setWebStateHook({[] { return game->dump(); },
-                             [](engine::Vec2 world) {
-                               return game->runtime->worldToWindow(*game->engine, world);
-                             }});
+  platform::setWebStateHook(
+      {[] { return game->dump(); },
+       [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); }});
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();

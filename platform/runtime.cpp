@@ -396,10 +396,13 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  impl.ensureFrame(width, height);
+  const bool keep = impl.options.keepFrames;
+  if (keep) {
+    impl.ensureFrame(width, height);
+  }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
-  SDL_SetRenderTarget(impl.renderer, impl.frame);
+  SDL_SetRenderTarget(impl.renderer, keep ? impl.frame : nullptr);
   try {
     impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
                      height);
@@ -407,18 +410,21 @@ void Runtime::render(const engine::Engine& engine) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
   }
-  SDL_SetRenderTarget(impl.renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  if (keep) {
+    SDL_SetRenderTarget(impl.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  }
   SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = true;
+  impl.frameDrawn = keep;
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
   if (!impl.frameDrawn) {
-    error = file.string() + ": no frame has been drawn yet";
+    error = file.string() + (impl.options.keepFrames ? ": no frame has been drawn yet"
+                                                     : ": this runtime keeps no frames");
     return false;
   }
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, impl.frameWidth, impl.frameHeight, 32,

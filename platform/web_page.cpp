@@ -169,8 +169,7 @@ EMSCRIPTEN_KEEPALIVE const char* tidyhouse_world_to_page(double x, double y) {
   if (platform::stateHook.worldToPage) {
     engine::Vec2 page =
         platform::stateHook.worldToPage({static_cast<float>(x), static_cast<float>(y)});
-    platform::lastAnswer =
-        "[" + std::to_string(page.x) + "," + std::to_string(page.y) + "]";
+    platform::lastAnswer = "[" + std::to_string(page.x) + "," + std::to_string(page.y) + "]";
   }
   return platform::lastAnswer.c_str();
 }

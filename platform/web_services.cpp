@@ -53,8 +53,7 @@ std::optional<std::string> webLinkAddress(std::string_view url) {
   return address;
 }
 
-WebServices::WebServices(std::string packageIdentifier,
-                         std::optional<engine::Reachability> network)
+WebServices::WebServices(std::string packageIdentifier, std::optional<engine::Reachability> network)
     : packageIdentifier_(std::move(packageIdentifier)), network_(network) {}
 
 void WebServices::openUrl(const std::string& url) {

@@ -416,5 +416,28 @@ TEST_F(RenderTest, ScreenshotNeedsAFrameAndAWritablePlace) {
   open(kWidth, kHeight);
 }
 
+// A page's runtime draws straight to the screen, so there is no frame for a screenshot to read.
+TEST_F(RenderTest, ARuntimeThatKeepsNoFramesDrawsButTakesNoScreenshots) {
+  platform::RuntimeOptions options;
+  std::string error;
+  runtime_.reset();
+  options.headless = true;
+  options.width = 320;
+  options.height = 180;
+  options.assetDir = assets_->path();
+  options.keepFrames = false;
+  runtime_ = platform::Runtime::create(options, error);
+  ASSERT_TRUE(runtime_) << error;
+  sprite("Red", "test/red.svg", {0, 0, 0});
+  runtime().render(engine);
+  runtime().render(engine);
+  EXPECT_GT(runtime().renderStats().drawnSprites, 0u);
+  EXPECT_FALSE(runtime().screenshot(frames_.path() / "kept.png", error));
+  EXPECT_THAT(error, HasSubstr("keeps no frames"));
+  EXPECT_FALSE(std::filesystem::exists(frames_.path() / "kept.png"));
+  runtime_.reset();
+  open(kWidth, kHeight);
+}
+
 }  // namespace
 }  // namespace platformtest
