@@ -65,8 +65,10 @@ file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*
      "${CMAKE_SOURCE_DIR}/art/*")
 set_property(TARGET tidyhouse APPEND PROPERTY LINK_DEPENDS ${web_data_files})
 
-# The page, its install manifest, its icon and the service worker that keeps it playable offline.
+# The page, its install manifest, its icon, the service worker that keeps it playable offline,
+# and the game's font for the page's own words (the loading bar, the turn prompt).
 file(GLOB web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/*")
+list(APPEND web_page_files "/usr/share/fonts-comic-neue/woff2/ComicNeue-Bold.woff2")
 add_custom_target(
   tidyhouse_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${TIDYHOUSE_WEB_SITE}"

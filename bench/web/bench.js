@@ -28,7 +28,7 @@ function downloads() {
   let raw = 0;
   let packed = 0;
   for (const file of ["tidyhouse.wasm", "tidyhouse.js", "tidyhouse.data", "index.html",
-                      "page.js"]) {
+                      "page.js", "ComicNeue-Bold.woff2"]) {
     const bytes = fs.readFileSync(path.join(SITE, file));
     const gzip = zlib.gzipSync(bytes, {level: 9}).length;
     rows.push([file, bytes.length, gzip]);
@@ -54,8 +54,8 @@ async function firstFrame(game) {
 
 // The cost of the game's own work in each frame (events, step, sound, drawing) and the time
 // between frames, over STEADY_MS once the scene has settled.
-async function steady(game, scene) {
-  await game.load(SCREENS.tablet, {network: "offline", scene: String(scene)});
+async function steady(game, scene, screen) {
+  await game.load(screen, {network: "offline", scene: String(scene)});
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const intervals = await game.page.evaluate((duration) => new Promise((resolve) => {
     const seen = [];
@@ -81,7 +81,7 @@ async function steady(game, scene) {
   try {
     console.log("download (bytes):");
     for (const [file, raw, gzip] of downloads()) {
-      console.log(`  ${file.padEnd(16)} ${String(raw).padStart(9)} raw ${String(gzip).padStart(9)} gzip`);
+      console.log(`  ${file.padEnd(21)} ${String(raw).padStart(9)} raw ${String(gzip).padStart(9)} gzip`);
     }
     const loads = [];
     for (let i = 0; i < LOADS; ++i) {
@@ -89,10 +89,16 @@ async function steady(game, scene) {
     }
     console.log(`page load to the menu's first frame: median ${ms(median(loads))} ` +
                 `(${loads.map((v) => v.toFixed(0)).join(", ")})`);
-    for (const [name, scene] of [["menu", 0], ["bathroom", 3]]) {
-      const {work, intervals} = await steady(game, scene);
-      console.log(`${name}: frame work median ${ms(median(work))}, 95th ${ms(percentile(work, 0.95))};` +
-                  ` frame interval median ${ms(median(intervals))}, 95th ${ms(percentile(intervals, 0.95))}`);
+    // The canvas of a tablet at its density, then a phone's at one pixel to the CSS pixel: the
+    // browser's software rasteriser here pays for every pixel that a device's GPU draws for free.
+    const phoneAtOne = {...SCREENS.phone, deviceScaleFactor: 1};
+    for (const [name, scene, screen] of [["menu, tablet 2360x1640", 0, SCREENS.tablet],
+                                         ["bathroom, tablet 2360x1640", 3, SCREENS.tablet],
+                                         ["bathroom, phone 844x390", 3, phoneAtOne]]) {
+      const {work, intervals} = await steady(game, scene, screen);
+      console.log(`${name}: frame work median ${ms(median(work))}, 95th ` +
+                  `${ms(percentile(work, 0.95))}; frame interval median ${ms(median(intervals))}, ` +
+                  `95th ${ms(percentile(intervals, 0.95))}`);
     }
   } finally {
     await game.close();

@@ -5,7 +5,7 @@
 
 const STORE = "tidyhouse-v1";
 const PAGE = ["./", "index.html", "page.js", "tidyhouse.js", "tidyhouse.wasm", "tidyhouse.data",
-              "manifest.webmanifest", "icon.svg"];
+              "manifest.webmanifest", "icon.svg", "ComicNeue-Bold.woff2"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(STORE).then((store) => store.addAll(PAGE)).then(() => self.skipWaiting()));
