@@ -36,8 +36,8 @@ const SCREENS = {
 
 class GamePage {
   // Starts the server and the browser; `profile` keeps the browser's storage between pages.
-  static async open(siteDir) {
-    const {server, url} = await serve(siteDir, 0);
+  static async open(siteDir, moreFolders = {}) {
+    const {server, url} = await serve(siteDir, 0, moreFolders);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tidyhouse-chromium-"));
     const args = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
       "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -58,6 +58,7 @@ class GamePage {
     this.profile = profile;
     this.page = null;
     this.errors = [];
+    this.log = [];  // every line the state hook reported, in order
   }
 
   async close() {
@@ -82,9 +83,24 @@ class GamePage {
     return this.until((dump) => dump, "the first frame", 30000);
   }
 
-  dump() {
-    return this.page.evaluate(() => window.tidyhouse && window.tidyhouse.started &&
+  async dump() {
+    const dump = await this.page.evaluate(() => window.tidyhouse && window.tidyhouse.started &&
       Module._tidyhouse_dump ? window.tidyhouse.dump() : null);
+    if (dump) {
+      this.log.push(...dump.log);
+    }
+    return dump;
+  }
+
+  // Waits until the game has logged a line that `test` accepts.
+  async untilLogged(test, what, timeoutMs = 20000) {
+    return this.until(() => this.log.some(test), what, timeoutMs);
+  }
+
+  // The state of the page's sound: "running" once the browser lets it play.
+  audioState() {
+    return this.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ?
+      Module.SDL2.audioContext.state : "none");
   }
 
   // Polls the dump until `test` holds; returns that dump. Frames come in real time here, so

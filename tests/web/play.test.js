@@ -6,6 +6,8 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const {after, before, test} = require("node:test");
 const {GamePage, SCREENS, objectAt, shown} = require("./browser.js");
@@ -16,14 +18,19 @@ const ROOM_SELECTION = 1;
 const LOADING = 2;
 const BATHROOM = 3;
 
+// Feeds that break the rules, served beside the game.
+const FEEDS = fs.mkdtempSync(path.join(os.tmpdir(), "tidyhouse-feeds-"));
 let game;
 
 before(async () => {
-  game = await GamePage.open(SITE);
+  // Over the 256 KiB that a feed may have.
+  fs.writeFileSync(path.join(FEEDS, "huge.json"), "[" + " ".repeat(300 * 1024) + "]");
+  game = await GamePage.open(SITE, {"/feeds/": FEEDS});
 });
 
 after(async () => {
   await game.close();
+  fs.rmSync(FEEDS, {recursive: true, force: true});
 });
 
 // Taps until the dump says the tap did its work (buttons ignore taps while they fade in).
@@ -50,6 +57,9 @@ test("a first visit plays from the notice into the bathroom's first task", async
 
   await tapUntil("/Privacy Notice/Box/Accept", (d) => !shown(d, "/Privacy Notice"),
                  "the notice to close");
+  // A phone's browser lets a page sound from its first touch on (headless Chromium lets it at
+  // once, so only the end of that is seen here).
+  assert.equal(await game.audioState(), "running");
   await tapUntil("/Canvas/Play Button", (d) => d.scene === ROOM_SELECTION, "the room selection");
   await game.tap("/BathRoom/Icon");
   await tapUntil("/BathRoom/Play", (d) => d.scene === LOADING || d.scene === BATHROOM,
@@ -104,6 +114,22 @@ test("a reload remembers the notice and the sound switch", async () => {
   dump = await tapUntil("/Canvas/Settings", (d) => shown(d, "/Canvas/SoundOff"),
                         "the settings panel");
   assert.ok(!shown(dump, "/Canvas/SoundOn"));
+});
+
+test("the promotion feed and its icons come through the browser's fetch, within the limits",
+     async () => {
+  game.log = [];
+  await game.load(SCREENS.phone, {network: "wifi", feed: "/promo/feed.json"});
+  await game.untilLogged((line) => line === "promotion feed: 5 entries read", "the feed");
+  // The feed's own entry for the game and its inactive entry are left out: three icons.
+  await game.untilLogged((line) => line === "fetched 2", "the third icon");
+  assert.ok(!game.log.includes("fetched 3"));
+
+  game.log = [];
+  await game.load(SCREENS.phone, {network: "wifi", feed: "/feeds/huge.json"});
+  await game.untilLogged((line) => line.includes("body larger than 262144 bytes"),
+                         "the oversized feed to be refused");
+  assert.ok(!game.log.some((line) => line.startsWith("promotion feed: status")));
 });
 
 test("the page fills a landscape screen at its pixel density and asks to turn an upright one",

@@ -43,10 +43,11 @@ function fileFor(roots, urlPath) {
   return null;
 }
 
-// Starts the server; resolves with {server, url}.
-function serve(siteDir, port = 0) {
+// Starts the server; resolves with {server, url}. `more` adds folders: {"/prefix/": dir}.
+function serve(siteDir, port = 0, more = {}) {
   const site = path.resolve(siteDir);
-  const roots = [["/promo/", path.resolve(__dirname, "../../docs/promo")], ["/", site]];
+  const roots = [...Object.entries(more).map(([prefix, dir]) => [prefix, path.resolve(dir)]),
+                 ["/promo/", path.resolve(__dirname, "../../docs/promo")], ["/", site]];
   const server = http.createServer((request, response) => {
     const file = fileFor(roots, request.url);
     if (!file || request.method !== "GET") {
