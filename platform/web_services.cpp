@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "ads/promotion_feed.hpp"
 #include "engine/log.hpp"
 #include "platform/desktop_services.hpp"
 
@@ -46,6 +47,14 @@ std::optional<std::string> webLinkAddress(std::string_view url) {
   std::string scheme = address.substr(0, address.find(':'));
   for (char& c : scheme) {
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (scheme == "market") {
+    // A store link of a phone opens the store's own web page.
+    constexpr std::string_view kDetails = "market://details?";
+    if (address.size() <= kDetails.size() || address.compare(0, kDetails.size(), kDetails) != 0) {
+      return std::nullopt;
+    }
+    return std::string(kStoreDetailsAddress) + "?" + address.substr(kDetails.size());
   }
   if (scheme != "http" && scheme != "https") {
     return std::nullopt;

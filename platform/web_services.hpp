@@ -9,8 +9,8 @@
 namespace platform {
 
 // The address a link of the game opens in a new browser tab, or nullopt when the game must not
-// open it: only http and https addresses with a host, without spaces or control characters (the
-// desktop's rule; store links of other platforms have no page to open in a browser).
+// open it: http and https addresses with a host, without spaces or control characters (the
+// desktop's rule), and store links ("market://details?id=..."), which open the store's web page.
 std::optional<std::string> webLinkAddress(std::string_view url);
 
 // The game's requests to the browser it runs in. Links open in a new tab, never in the game's

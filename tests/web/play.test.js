@@ -119,11 +119,46 @@ test("a reload remembers the notice and the sound switch", async () => {
 test("the promotion feed and its icons come through the browser's fetch, within the limits",
      async () => {
   game.log = [];
+  // The new tab itself would find no store here; the test sees what the page asked for.
+  await game.page.evaluateOnNewDocument(() => {
+    window.openedForTest = [];
+    window.open = (...args) => {
+      window.openedForTest.push(args);
+      return null;
+    };
+  });
   await game.load(SCREENS.phone, {network: "wifi", feed: "/promo/feed.json"});
   await game.untilLogged((line) => line === "promotion feed: 5 entries read", "the feed");
   // The feed's own entry for the game and its inactive entry are left out: three icons.
   await game.untilLogged((line) => line === "fetched 2", "the third icon");
   assert.ok(!game.log.includes("fetched 3"));
+
+  // An icon opens its game's store page in a new tab that gets no handle on the game.
+  await tapUntil("/Canvas/More Games Button", (d) => shown(d, "/More Games/Panel"),
+                 "the more-games panel");
+  const opened = await (async () => {
+    const end = Date.now() + 15000;
+    for (;;) {
+      await game.tap("/More Games/Panel/Box/Icon 1/Slot");
+      const asked = await game.page.evaluate(() => window.openedForTest);
+      if (asked.length || Date.now() > end) {
+        return asked;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+  })();
+  assert.deepEqual(opened, [["https://apps.store.example/store/apps/details?id=" +
+                             "com.tidyhouse.bubblebath", "_blank", "noopener,noreferrer"]]);
+  // The exit panel's rate button asks for the phone's store; the page opens the store's web page.
+  await game.tap("/More Games/Panel/Box/Close");
+  await game.until((d) => !shown(d, "/More Games/Panel"), "the panel to close");
+  await game.page.keyboard.press("Escape");
+  await game.until((d) => shown(d, "/Canvas/Exit Panel"), "the exit panel");
+  await tapUntil("/Canvas/Exit Panel/Box/Rate", () => true, "a tap");
+  await game.until(() => true, "a frame");
+  const rated = await game.page.evaluate(() => window.openedForTest.slice(1));
+  assert.deepEqual(rated, [["https://apps.store.example/store/apps/details?id=com.tidyhouse.game",
+                            "_blank", "noopener,noreferrer"]]);
 
   game.log = [];
   await game.load(SCREENS.phone, {network: "wifi", feed: "/feeds/huge.json"});
