@@ -111,17 +111,12 @@ void openWebStorage(const std::filesystem::path& folder, std::function<void()> r
 }
 
 void keepWebStorage() {
-  if (storageFolder.empty()) {
+  if (!storageSeen) {
     return;
   }
   std::uintmax_t signature = folderSignature(storageFolder);
-  if (storageSeen && signature == storageSignature) {
-    return;
-  }
-  bool first = !storageSeen;
-  storageSeen = true;
-  storageSignature = signature;
-  if (!first) {
+  if (signature != storageSignature) {
+    storageSignature = signature;
     writeStorage();
   }
 }
@@ -140,6 +135,9 @@ void setWebStateHook(WebStateHook hook) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tidyhouse_storage_ready() {
+  // What the browser gave back is kept already; anything written from here on is not.
+  platform::storageSignature = platform::folderSignature(platform::storageFolder);
+  platform::storageSeen = true;
   if (platform::storageReady) {
     auto ready = std::move(platform::storageReady);
     platform::storageReady = nullptr;

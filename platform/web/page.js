@@ -39,7 +39,14 @@
     canvas: canvas,
     arguments: args,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      console.warn(text);
+      // The game says why it cannot go on in one line; the grown-up sees it on the page.
+      if (/^error: /.test(text)) {
+        loading.classList.remove("gone");
+        loading.textContent = "Tidyhouse cannot run in this browser (" + text.slice(7) + ")";
+      }
+    },
     setStatus: (text) => {
       const progress = /\((\d+(\.\d+)?)\/(\d+)\)/.exec(text);
       if (progress) {
