@@ -50,7 +50,8 @@ function serve(siteDir, port = 0, more = {}) {
                  ["/promo/", path.resolve(__dirname, "../../docs/promo")], ["/", site]];
   const server = http.createServer((request, response) => {
     const file = fileFor(roots, request.url);
-    if (!file || request.method !== "GET") {
+    const method = request.method;
+    if (!file || (method !== "GET" && method !== "HEAD")) {
       response.writeHead(file ? 405 : 404).end();
       return;
     }
@@ -64,6 +65,10 @@ function serve(siteDir, port = 0, more = {}) {
         "Content-Length": stat.size,
         "Cache-Control": "no-cache",
       });
+      if (method === "HEAD") {
+        response.end();
+        return;
+      }
       fs.createReadStream(file).pipe(response);
     });
   });
