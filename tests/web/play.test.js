@@ -1,7 +1,7 @@
 // The web build in headless Chromium, played by touch as a child plays it: the menu with its
 // privacy notice, the room selection, the bathroom's first task (the garbage into the dustbin)
 // and the sound switch, which the browser's storage keeps across a reload. Then the page on an
-// upright phone, and the page offline after the first visit.
+// upright phone, the promotion feed and links, the install to the home screen and offline play.
 //   node --test tests/web/     (scripts/web test builds the game first)
 "use strict";
 
@@ -189,12 +189,18 @@ test("the page fills a landscape screen at its pixel density and asks to turn an
   assert.equal(await turnPrompt(), "flex");
 });
 
-test("after the first visit the page plays without its server", async () => {
+test("the page can be added to the home screen and plays without its server after a visit",
+     async () => {
   await game.load(SCREENS.phone);
   await game.page.evaluate(() => navigator.serviceWorker.ready);
   // The worker stores the page's files as it installs; a second load makes sure it controls.
   await game.load(SCREENS.phone);
   await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const devtools = await game.page.createCDPSession();
+  const {installabilityErrors} = await devtools.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = JSON.parse((await devtools.send("Page.getAppManifest")).data);
+  assert.equal(manifest.orientation, "landscape");
   game.server.closeAllConnections();
   await new Promise((resolve) => game.server.close(resolve));
   const dump = await game.load(SCREENS.phone);
