@@ -108,7 +108,8 @@ bool start(const app::AppOptions& options) {
   game = owned.release();
   platform::setWebStateHook(
       {[] { return game->dump(); },
-       [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); }});
+       [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
+       [] { return game->runtime->listenerVolume(); }});
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();

@@ -43,7 +43,8 @@ target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/font
 set_target_properties(tidyhouse PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TIDYHOUSE_WEB_SITE}"
                                            SUFFIX ".js")
 set(web_exports _main _malloc _free _tidyhouse_fetch_done _tidyhouse_dump _tidyhouse_world_to_page
-                _tidyhouse_storage_ready _tidyhouse_storage_again _tidyhouse_storage_written)
+                _tidyhouse_storage_ready _tidyhouse_storage_again _tidyhouse_storage_written
+                _tidyhouse_listener_volume)
 list(JOIN web_exports "," web_exports)
 target_link_options(
   tidyhouse PRIVATE

@@ -171,4 +171,9 @@ EMSCRIPTEN_KEEPALIVE const char* tidyhouse_world_to_page(double x, double y) {
   }
   return platform::lastAnswer.c_str();
 }
+
+// The volume the sound device plays the game at, 0 to 1; -1 before the game has started.
+EMSCRIPTEN_KEEPALIVE double tidyhouse_listener_volume() {
+  return platform::stateHook.listenerVolume ? platform::stateHook.listenerVolume() : -1.0;
+}
 }

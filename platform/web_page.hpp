@@ -22,11 +22,12 @@ void keepWebStorage();
 // Calls `frame` once per browser animation frame until it returns false; returns at once.
 void runEveryBrowserFrame(std::function<bool()> frame);
 
-// What the state hook answers: the state dump as one line of JSON, and a world point as the
-// page's CSS pixels.
+// What the state hook answers: the state dump as one line of JSON, a world point as the page's
+// CSS pixels, and the volume the sound device plays at (0 while the sound switch is off).
 struct WebStateHook {
   std::function<std::string()> dump;
   std::function<engine::Vec2(engine::Vec2)> worldToPage;
+  std::function<float()> listenerVolume;
 };
 void setWebStateHook(WebStateHook hook);
 

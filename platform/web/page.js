@@ -80,6 +80,8 @@
       const box = canvas.getBoundingClientRect();
       return {x: box.left + point[0], y: box.top + point[1]};
     },
+    // The volume the game sounds at, 0 to 1 (0 while the sound switch is off).
+    listenerVolume: () => Module._tidyhouse_listener_volume(),
     // How many times the settings have been handed to the browser's storage.
     storageWrites: () => Module._tidyhouse_storage_written(),
     // When the first frame was drawn (performance.now()) and what the last frames cost (ms).

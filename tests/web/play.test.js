@@ -97,7 +97,12 @@ test("a first visit plays from the notice into the bathroom's first task", async
   // The sound switch of the room's settings, kept in the browser's storage.
   const written = await storageWrites();
   await tapUntil("/HUD/Settings", (d) => shown(d, "/HUD/SoundOn"), "the settings panel");
+  const listenerVolume = () => game.page.evaluate(() => window.tidyhouse.listenerVolume());
+  assert.equal(await listenerVolume(), 1);
   await tapUntil("/HUD/SoundOn", (d) => shown(d, "/HUD/SoundOff"), "the sound to go off");
+  await game.until(() => true, "a frame");
+  // The music and every effect follow the switch on the sound device.
+  assert.equal(await listenerVolume(), 0);
   await game.until(() => true, "a frame");
   const end = Date.now() + 10000;
   while ((await storageWrites()) <= written) {
@@ -114,6 +119,8 @@ test("a reload remembers the notice and the sound switch", async () => {
   dump = await tapUntil("/Canvas/Settings", (d) => shown(d, "/Canvas/SoundOff"),
                         "the settings panel");
   assert.ok(!shown(dump, "/Canvas/SoundOn"));
+  // The music stays silent from the first frame of the visit.
+  assert.equal(await game.page.evaluate(() => window.tidyhouse.listenerVolume()), 0);
 });
 
 test("the promotion feed and its icons come through the browser's fetch, within the limits",
