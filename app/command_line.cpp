@@ -7,6 +7,7 @@
 
 #include "app/scene_table.hpp"
 #include "app/script.hpp"
+#include "engine/number_text.hpp"
 
 namespace app {
 
@@ -17,10 +18,18 @@ struct UsageError {
   std::string message;
 };
 
+// Whole numbers through the standard library; decimals through the engine's reader, which the
+// web build's library lacks no part of.
 template <class T>
 bool parseNumber(std::string_view text, T& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    const std::optional<double> read = engine::readNumber(text);
+    value = static_cast<T>(read.value_or(0));
+    return read.has_value();
+  } else {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+  }
 }
 
 std::int64_t frameCount(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/number_text.hpp"
+
 namespace app {
 
 namespace {
@@ -76,13 +78,12 @@ class NumberReader {
   }
 
   double number(std::string_view token) const {
-    double value = 0;
-    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
+    auto value = engine::readNumber(token);
+    if (!value || !std::isfinite(*value)) {
       throw ScriptError(line_, "\"" + shownInput(token) + "\" is not a number (expected \"" +
                                    std::string(syntax_.usage) + "\")");
     }
-    return value;
+    return *value;
   }
 
   double seconds(std::string_view token) const {

@@ -1,5 +1,7 @@
 #include "engine/svg_view_box.hpp"
 
+#include "engine/number_text.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -66,9 +68,9 @@ ViewBox readViewBox(std::string_view svg, const std::string& file) {
       ++end;
     }
     std::string_view token = value.substr(i, end - i);
-    float number = 0;
-    auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), number);
-    if (error != std::errc() || stop != token.data() + token.size() || !std::isfinite(number)) {
+    const std::optional<double> read = readNumber(token);
+    const auto number = static_cast<float>(read.value_or(NAN));
+    if (!std::isfinite(number)) {
       throw SceneError(file + ": the viewBox number \"" + shown(token) +
                        "\" is not a number a picture can have");
     }

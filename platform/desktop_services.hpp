@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/services.hpp"
+#include "platform/target_services.hpp"
 
 struct ifaddrs;
 
@@ -22,7 +23,7 @@ std::optional<std::vector<std::string>> urlOpenCommand(std::string_view url);
 engine::Reachability reachabilityOf(const ifaddrs* interfaces);
 
 // The game's requests to the machine it runs on, served on a desktop.
-class DesktopServices : public engine::AppServices {
+class DesktopServices : public TargetServices {
  public:
   DesktopServices(bool headless, std::string packageIdentifier,
                   std::optional<engine::Reachability> network);
@@ -33,7 +34,7 @@ class DesktopServices : public engine::AppServices {
   engine::Reachability reachability() const override;
   void setKeepScreenOn(bool on) override;
 
-  bool quitRequested() const { return quitRequested_; }
+  bool quitRequested() const override { return quitRequested_; }
 
  private:
   bool headless_;

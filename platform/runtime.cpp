@@ -12,10 +12,10 @@
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
-#include "platform/desktop_services.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/synth.hpp"
+#include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
 
@@ -105,7 +105,7 @@ struct Runtime::Impl {
   int frameWidth = 0;
   int frameHeight = 0;
   bool frameDrawn = false;
-  std::unique_ptr<DesktopServices> services;
+  std::unique_ptr<TargetServices> services;
   std::unique_ptr<SpriteCache> sprites;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
@@ -293,8 +293,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   IMG_Init(IMG_INIT_PNG);
   impl->imageStarted = true;
 
-  impl->services = std::make_unique<DesktopServices>(options.headless, options.packageIdentifier,
-                                                     options.network);
+  impl->services = makeTargetServices(options.headless, options.packageIdentifier, options.network);
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
   impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
   try {
@@ -444,10 +443,13 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  impl.ensureFrame(width, height);
+  const bool keep = impl.options.keepFrames;
+  if (keep) {
+    impl.ensureFrame(width, height);
+  }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
-  SDL_SetRenderTarget(impl.renderer, impl.frame);
+  SDL_SetRenderTarget(impl.renderer, keep ? impl.frame : nullptr);
   try {
     impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
                      height);
@@ -455,18 +457,21 @@ void Runtime::render(const engine::Engine& engine) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
   }
-  SDL_SetRenderTarget(impl.renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  if (keep) {
+    SDL_SetRenderTarget(impl.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  }
   SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = true;
+  impl.frameDrawn = keep;
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
   if (!impl.frameDrawn) {
-    error = file.string() + ": no frame has been drawn yet";
+    error = file.string() + (impl.options.keepFrames ? ": no frame has been drawn yet"
+                                                     : ": this runtime keeps no frames");
     return false;
   }
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, impl.frameWidth, impl.frameHeight, 32,

@@ -29,6 +29,10 @@ struct RuntimeOptions {
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+  // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
+  // its canvas instead: a browser takes its own screenshots, and binding a texture as the target
+  // makes the browser wait for the graphics process to finish the previous frame.
+  bool keepFrames = true;
 };
 
 // What the sprite and text caches hold and did, for tests and benchmarks.

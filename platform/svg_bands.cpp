@@ -1,9 +1,8 @@
 #include "platform/svg_bands.hpp"
 
-#include <array>
-#include <charconv>
 #include <regex>
 
+#include "engine/number_text.hpp"
 #include "engine/svg_view_box.hpp"
 
 namespace platform {
@@ -13,9 +12,7 @@ namespace {
 constexpr std::size_t kLongestRootTag = 4096;
 
 std::string number(float value) {
-  std::array<char, 32> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? std::string(text.data(), end) : "0";
+  return engine::shortestText(value);
 }
 
 }  // namespace

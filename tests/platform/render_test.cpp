@@ -491,25 +491,49 @@ TEST_F(RenderTest, ButtonsLookPressedAndDisabled) {
   EXPECT_THAT(colourAt(*picture, {4, 0}), Near(Rgb{153, 178, 204}));  // half white
 }
 
-TEST_F(RenderTest, ScreenshotNeedsAFrameAndAWritablePlace) {
-  platform::RuntimeOptions options;
+// The shared runtime has drawn already; these tests swap it for a small new one that has not.
+class FreshRuntimeTest : public RuntimeTest {
+ protected:
+  void reopen(bool keepFrames) {
+    runtime_.reset();
+    platform::RuntimeOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    options.assetDir = assets_->path();
+    options.keepFrames = keepFrames;
+    std::string error;
+    runtime_ = platform::Runtime::create(options, error);
+    ASSERT_TRUE(runtime_) << error;
+  }
+  void TearDown() override {
+    runtime_.reset();
+    open(kWidth, kHeight);
+  }
+};
+
+TEST_F(FreshRuntimeTest, ScreenshotNeedsAFrameAndAWritablePlace) {
   std::string error;
-  // The shared runtime has drawn already; a new one has not.
-  runtime_.reset();
-  options.headless = true;
-  options.width = 320;
-  options.height = 180;
-  options.assetDir = assets_->path();
-  runtime_ = platform::Runtime::create(options, error);
-  ASSERT_TRUE(runtime_) << error;
+  ASSERT_NO_FATAL_FAILURE(reopen(true));
   EXPECT_FALSE(runtime().screenshot(frames_.path() / "early.png", error));
   EXPECT_THAT(error, HasSubstr("early.png"));
   runtime().render(engine);
   auto unwritable = frames_.path() / "no-such-dir" / "shot.png";
   EXPECT_FALSE(runtime().screenshot(unwritable, error));
   EXPECT_THAT(error, HasSubstr("shot.png"));
-  runtime_.reset();
-  open(kWidth, kHeight);
+}
+
+// A page's runtime draws straight to the screen, so there is no frame for a screenshot to read.
+TEST_F(FreshRuntimeTest, ARuntimeThatKeepsNoFramesDrawsButTakesNoScreenshots) {
+  std::string error;
+  ASSERT_NO_FATAL_FAILURE(reopen(false));
+  sprite("Red", "test/red.svg", {0, 0, 0});
+  runtime().render(engine);
+  runtime().render(engine);
+  EXPECT_GT(runtime().renderStats().drawnSprites, 0u);
+  EXPECT_FALSE(runtime().screenshot(frames_.path() / "kept.png", error));
+  EXPECT_THAT(error, HasSubstr("keeps no frames"));
+  EXPECT_FALSE(std::filesystem::exists(frames_.path() / "kept.png"));
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+# The browser build (preset "web", Debian's emscripten; scripts/web drives it). The same
+# libraries as the desktop, with the browser's side of the platform's target interfaces:
+# platform/web_*.cpp stand where the desktop uses processes, its services and libcurl, and
+# app/web_main.cpp runs one frame per browser callback.
+
+set(TIDYHOUSE_WEB_SITE "${CMAKE_BINARY_DIR}/site")
+set(TIDYHOUSE_GAME_FONT "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf")
+if(NOT EXISTS "${TIDYHOUSE_GAME_FONT}")
+  message(FATAL_ERROR "the game's font ${TIDYHOUSE_GAME_FONT} is missing; install fonts-comic-neue")
+endif()
+
+# Emscripten's static SDL2_image, SDL2_mixer and SDL2_ttf packages name only their -static targets.
+foreach(library SDL2_image SDL2_mixer SDL2_ttf)
+  if(NOT TARGET ${library}::${library})
+    add_library(${library}::${library} INTERFACE IMPORTED)
+    set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES
+                                                            ${library}::${library}-static)
+  endif()
+endforeach()
+
+# The game's exceptions (scene errors, asset errors) work as on the desktop.
+target_compile_options(th_engine PUBLIC -fexceptions)
+
+get_target_property(game_sources th_game SOURCES)
+list(REMOVE_ITEM game_sources "${CMAKE_SOURCE_DIR}/ads/web_requests.cpp")
+set_property(TARGET th_game PROPERTY SOURCES ${game_sources})
+set_property(TARGET th_game PROPERTY LINK_LIBRARIES th_engine)
+set_property(TARGET th_game PROPERTY INTERFACE_LINK_LIBRARIES th_engine)
+
+get_target_property(platform_sources th_platform SOURCES)
+list(REMOVE_ITEM platform_sources "${CMAKE_SOURCE_DIR}/platform/process.cpp"
+     "${CMAKE_SOURCE_DIR}/platform/desktop_target.cpp")
+file(GLOB web_platform_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web_*.cpp")
+set_property(TARGET th_platform PROPERTY SOURCES ${platform_sources} ${web_platform_sources})
+
+get_target_property(app_sources tidyhouse SOURCES)
+list(REMOVE_ITEM app_sources "${CMAKE_SOURCE_DIR}/app/main.cpp")
+set_property(TARGET tidyhouse PROPERTY SOURCES ${app_sources} "${CMAKE_SOURCE_DIR}/app/web_main.cpp")
+target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/fonts/game-font.otf")
+
+# The page loads tidyhouse.js, which loads tidyhouse.wasm and the preloaded tidyhouse.data
+# (the scenes, the art and the font, mounted at /game).
+set_target_properties(tidyhouse PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TIDYHOUSE_WEB_SITE}"
+                                           SUFFIX ".js")
+set(web_exports _main _malloc _free _tidyhouse_fetch_done _tidyhouse_dump _tidyhouse_world_to_page
+                _tidyhouse_storage_ready _tidyhouse_storage_again _tidyhouse_storage_written
+                _tidyhouse_listener_volume)
+list(JOIN web_exports "," web_exports)
+target_link_options(
+  tidyhouse PRIVATE
+  -fexceptions
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  "-sEXPORTED_FUNCTIONS=${web_exports}"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
+  -lidbfs.js
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/game/art"
+  "SHELL:--preload-file ${TIDYHOUSE_GAME_FONT}@/game/fonts/game-font.otf")
+# Sound in a page starts at the first touch, which these helpers of emscripten's wait for. The
+# flag goes to the shell as it stands, in single quotes, so that its dollars stay.
+set_property(TARGET tidyhouse APPEND_STRING PROPERTY LINK_FLAGS
+             " '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]'")
+file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/scenes/*"
+     "${CMAKE_SOURCE_DIR}/art/*")
+set_property(TARGET tidyhouse APPEND PROPERTY LINK_DEPENDS ${web_data_files})
+
+# The page, its install manifest, its icon, the service worker that keeps it playable offline,
+# and the game's font for the page's own words (the loading bar, the turn prompt).
+file(GLOB web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/*")
+list(APPEND web_page_files "/usr/share/fonts-comic-neue/woff2/ComicNeue-Bold.woff2")
+add_custom_target(
+  tidyhouse_web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${TIDYHOUSE_WEB_SITE}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_files} "${TIDYHOUSE_WEB_SITE}"
+  DEPENDS ${web_page_files}
+  COMMENT "Copying the web page")

@@ -1,0 +1,12 @@
+// The desktop's side of the platform's target interfaces.
+
+#include "platform/desktop_services.hpp"
+
+namespace platform {
+
+std::unique_ptr<TargetServices> makeTargetServices(bool headless, std::string packageIdentifier,
+                                                   std::optional<engine::Reachability> network) {
+  return std::make_unique<DesktopServices>(headless, std::move(packageIdentifier), network);
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/services.hpp"
+
+namespace platform {
+
+// The game's requests to the machine, served by the target the game was built for: the
+// desktop's in desktop_target.cpp, the browser's in web_services.cpp.
+class TargetServices : public engine::AppServices {
+ public:
+  virtual bool quitRequested() const = 0;
+};
+
+// `headless`: links are logged, not opened. `network` overrides what the target reads itself.
+std::unique_ptr<TargetServices> makeTargetServices(bool headless, std::string packageIdentifier,
+                                                   std::optional<engine::Reachability> network);
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/web_services.hpp"
+
+#include <emscripten.h>
+
+#include "ads/promotion_feed.hpp"
+#include "engine/log.hpp"
+#include "platform/desktop_services.hpp"
+
+namespace platform {
+
+namespace {
+
+// clang-format off
+EM_JS(void, openInNewTab, (const char* url), {
+  const tab = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+  if (tab) {
+    tab.opener = null;
+  }
+});
+
+EM_JS(int, browserOnline, (), {
+  return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0;
+});
+
+EM_JS(void, keepScreenOn, (int on), {
+  if (!navigator.wakeLock) {
+    return;
+  }
+  if (on && !Module.tidyhouseWakeLock) {
+    navigator.wakeLock.request("screen").then((lock) => { Module.tidyhouseWakeLock = lock; })
+        .catch(() => {});
+  } else if (!on && Module.tidyhouseWakeLock) {
+    Module.tidyhouseWakeLock.release().catch(() => {});
+    Module.tidyhouseWakeLock = null;
+  }
+});
+// clang-format on
+
+}  // namespace
+
+std::optional<std::string> webLinkAddress(std::string_view url) {
+  auto command = urlOpenCommand(url);
+  if (!command) {
+    return std::nullopt;
+  }
+  std::string address = command->back();
+  std::string scheme = address.substr(0, address.find(':'));
+  for (char& c : scheme) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (scheme == "market") {
+    // A store link of a phone opens the store's own web page.
+    constexpr std::string_view kDetails = "market://details?";
+    if (address.size() <= kDetails.size() || address.compare(0, kDetails.size(), kDetails) != 0) {
+      return std::nullopt;
+    }
+    return std::string(kStoreDetailsAddress) + "?" + address.substr(kDetails.size());
+  }
+  if (scheme != "http" && scheme != "https") {
+    return std::nullopt;
+  }
+  return address;
+}
+
+WebServices::WebServices(std::string packageIdentifier, std::optional<engine::Reachability> network)
+    : packageIdentifier_(std::move(packageIdentifier)), network_(network) {}
+
+void WebServices::openUrl(const std::string& url) {
+  auto address = webLinkAddress(url);
+  if (!address) {
+    engine::Log::warning("refused to open URL: " + url);
+    return;
+  }
+  engine::Log::info("open URL in a new tab: " + *address);
+  openInNewTab(address->c_str());
+}
+
+engine::Reachability WebServices::reachability() const {
+  if (network_) {
+    return *network_;
+  }
+  return browserOnline() ? engine::Reachability::ViaLocalAreaNetwork
+                         : engine::Reachability::NotReachable;
+}
+
+void WebServices::setKeepScreenOn(bool on) {
+  keepScreenOn(on ? 1 : 0);
+}
+
+std::unique_ptr<TargetServices> makeTargetServices(bool /*headless*/, std::string packageIdentifier,
+                                                   std::optional<engine::Reachability> network) {
+  return std::make_unique<WebServices>(std::move(packageIdentifier), network);
+}
+
+}  // namespace platform
