@@ -1,12 +1,12 @@
 #include "engine/svg_view_box.hpp"
 
-#include "engine/number_text.hpp"
-
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/file_text.hpp"
+#include "engine/number_text.hpp"
 
 namespace engine {
 
