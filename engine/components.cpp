@@ -1,5 +1,6 @@
 #include "engine/components.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,7 +29,11 @@ Rect BoxCollider2D::bounds() const {
 }
 
 int BoxCollider2D::pickOrder() const {
-  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+  return pickOrderOf(gameObject());
+}
+
+int pickOrderOf(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent()) {
     if (auto* sprite = o->getComponent<SpriteRenderer>()) {
       return sprite->sortingOrder;
     }
@@ -108,6 +113,82 @@ void Button::click() {
   for (const auto& listener : listeners) {
     listener();
   }
+}
+
+Rect ScrollView::viewport() const {
+  return worldBox(gameObject(), {}, size);
+}
+
+bool ScrollView::holds(const GameObject& object) const {
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (o == content.get()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<Rect> ScrollView::contentBox() const {
+  std::optional<Rect> box;
+  auto grow = [&box](const Rect& r) {
+    box = box ? Rect{std::min(box->minX, r.minX), std::min(box->minY, r.minY),
+                     std::max(box->maxX, r.maxX), std::max(box->maxY, r.maxY)}
+              : r;
+  };
+  auto visit = [&](auto& self, const GameObject& o) -> void {
+    if (!o.activeSelf() || o.destroyPending()) {
+      return;
+    }
+    if (auto* sprite = o.getComponent<SpriteRenderer>()) {
+      grow(sprite->bounds());
+    }
+    if (auto* image = o.getComponent<Image>()) {
+      grow(image->bounds());
+    }
+    for (const GameObject* child : o.children()) {
+      self(self, *child);
+    }
+  };
+  if (content) {
+    visit(visit, *content);
+  }
+  return box;
+}
+
+void ScrollView::beginDrag(Vec2 pointer) {
+  pressPointer_ = pointer;
+  least_ = most_ = 0;
+  if (!content) {
+    return;
+  }
+  pressContent_ = content->position();
+  const std::optional<Rect> box = contentBox();
+  if (!box) {
+    return;
+  }
+  const Rect view = viewport();
+  const bool vertical = axis == Axis::Vertical;
+  const float boxLow = vertical ? box->minY : box->minX;
+  const float boxHigh = vertical ? box->maxY : box->maxX;
+  const float viewLow = vertical ? view.minY : view.minX;
+  const float viewHigh = vertical ? view.maxY : view.maxX;
+  if (boxHigh - boxLow <= viewHigh - viewLow) {
+    return;  // all of it shows: nothing to scroll
+  }
+  // Neither end may come inside the viewport; a list the scene left short of
+  // an edge does not jump when first touched.
+  least_ = std::min(0.0f, viewHigh - boxHigh);
+  most_ = std::max(0.0f, viewLow - boxLow);
+}
+
+void ScrollView::dragTo(Vec2 pointer) {
+  if (!content) {
+    return;
+  }
+  const float way = std::clamp(along(pointer - pressPointer_), least_, most_);
+  Vec3 at = pressContent_;
+  (axis == Axis::Vertical ? at.y : at.x) += way;
+  content->setPosition(at);
 }
 
 Vec2 Camera::viewToWorld(Vec2 view) const {

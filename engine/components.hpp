@@ -127,12 +127,49 @@ bool setColliderEnabled(GameObject& object, bool enabled);
 // Makes the object's button pressable or not; false when it has none.
 bool setInteractable(GameObject& object, bool interactable);
 
-// A scrolling list. Only its enabled flag matters to the game.
+// A list that scrolls under the finger. Its viewport is a box of `size`
+// local units centred on its own object: there the list takes the presses
+// that no collider inside it takes (a press on a piece in the list goes to the
+// piece) and moves `content` along `axis` with the finger, never past either
+// end of what the content holds. Whatever lies below `content` is drawn only
+// inside the viewport and takes presses only there. Switched off, the list
+// stays where it is and takes no press; what lies below it is still clipped.
 class ScrollView : public Component {
  public:
   static constexpr std::string_view kTypeName = "ScrollView";
   std::string_view typeName() const override { return kTypeName; }
+  enum class Axis { Horizontal, Vertical };
+
+  Ref<GameObject> content;  // a descendant of the scroll view's object
+  Axis axis = Axis::Vertical;
+  Vec2 size{1, 1};
+
+  // The viewport in world units.
+  Rect viewport() const;
+  // True when `object` is `content` or lies below it.
+  bool holds(const GameObject& object) const;
+
+  // The finger went down at `pointer`; later drags count from there.
+  void beginDrag(Vec2 pointer);
+  // Moves the content by the finger's way along the axis since the press,
+  // stopped where either end of the content would come inside the viewport.
+  void dragTo(Vec2 pointer);
+
+ private:
+  // The box of every sprite and image below `content`, shown or not, so that
+  // the ends stay put while pieces come and go.
+  std::optional<Rect> contentBox() const;
+  float along(Vec2 v) const { return axis == Axis::Vertical ? v.y : v.x; }
+
+  Vec2 pressPointer_;
+  Vec3 pressContent_;
+  float least_ = 0;  // the way the content may go, from where it stood at the press
+  float most_ = 0;
 };
+
+// The sorting order a press compares for `object`: that of the first sprite
+// on it or on its parents, 0 without one.
+int pickOrderOf(const GameObject& object);
 
 // The main camera: orthographic, `orthographicSize` is half the height in world units.
 class Camera : public Component {

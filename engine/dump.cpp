@@ -93,6 +93,18 @@ json dumpButton(const GameObject& o) {
   return {{"interactable", b->interactable}, {"onClick", calls}};
 }
 
+json dumpScrollView(const GameObject& o) {
+  auto* v = o.getComponent<ScrollView>();
+  if (!v) {
+    return nullptr;
+  }
+  Rect b = v->viewport();
+  return {{"enabled", v->enabled()},
+          {"axis", v->axis == ScrollView::Axis::Vertical ? "vertical" : "horizontal"},
+          {"content", path(v->content.get())},
+          {"viewport", json::array({b.minX, b.minY, b.maxX, b.maxY})}};
+}
+
 json dumpBehaviours(const GameObject& o) {
   json list = json::array();
   for (auto* b : o.getComponents<Behaviour>()) {
@@ -120,6 +132,7 @@ json dumpState(const Engine& engine, const std::vector<std::string>& log) {
                        {"sprite", dumpSprite(*o)},
                        {"collider", dumpCollider(*o)},
                        {"button", dumpButton(*o)},
+                       {"scrollView", dumpScrollView(*o)},
                        {"behaviours", dumpBehaviours(*o)}});
   }
   return {{"scene", engine.sceneIndex()},

@@ -383,6 +383,10 @@ void Engine::routeInput() {
         break;
     }
   }
+  if (ScrollView* list = input_.scrolledList_.get();
+      dragDue && input_.held_ && list && list->isActiveAndEnabled()) {
+    list->dragTo(input_.pointer_);
+  }
   // The held object follows every frame after its press, wherever the pointer is.
   if (dragDue && input_.held_) {
     if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
@@ -399,6 +403,7 @@ void Engine::pressAt(Vec2 world) {
   input_.held_ = true;
   input_.heldObject_.reset();
   input_.pressedButton_.reset();
+  input_.scrolledList_.reset();
 
   // The topmost UI element under the pointer takes the press, clickable or not.
   GameObject* modal = input_.modalRoot();
@@ -432,15 +437,45 @@ void Engine::pressAt(Vec2 world) {
     return;
   }
 
+  // Scrolled out of its list's viewport, a piece is out of reach.
+  std::vector<const ScrollView*> lists;
+  for (const GameObject* object : order) {
+    if (auto* list = object->getComponent<ScrollView>(); list && object->activeInHierarchy()) {
+      lists.push_back(list);
+    }
+  }
+  auto clippedAway = [&lists, world](const GameObject& object) {
+    return std::any_of(lists.begin(), lists.end(), [&](const ScrollView* list) {
+      return list->holds(object) && !list->viewport().contains(world);
+    });
+  };
+
   BoxCollider2D* best = nullptr;
   for (auto* collider : active<BoxCollider2D>()) {
-    if (!collider->bounds().contains(world)) {
+    if (!collider->bounds().contains(world) || clippedAway(collider->gameObject())) {
       continue;
     }
     if (!best || collider->pickOrder() > best->pickOrder() ||
         (collider->pickOrder() == best->pickOrder() && collider->serial() > best->serial())) {
       best = collider;
     }
+  }
+  // A list takes the presses on its background: those that reach no piece of
+  // its own and nothing drawn above it.
+  ScrollView* scrolled = nullptr;
+  for (auto* list : active<ScrollView>()) {
+    if (!list->viewport().contains(world) || clippedAway(list->gameObject()) ||
+        (best && list->holds(best->gameObject()))) {
+      continue;
+    }
+    if (!scrolled || pickOrderOf(list->gameObject()) >= pickOrderOf(scrolled->gameObject())) {
+      scrolled = list;
+    }
+  }
+  if (scrolled && (!best || pickOrderOf(scrolled->gameObject()) >= best->pickOrder())) {
+    input_.scrolledList_ = *scrolled;
+    scrolled->beginDrag(world);
+    return;
   }
   if (!best) {
     return;
@@ -456,6 +491,7 @@ void Engine::pressAt(Vec2 world) {
 
 void Engine::releaseAt(Vec2 world) {
   input_.held_ = false;
+  input_.scrolledList_.reset();
   if (Button* button = input_.pressedButton_.get()) {
     button->pressed_ = false;
     input_.pressedButton_.reset();

@@ -37,6 +37,8 @@ class Input {
   bool backKeyDown() const { return backKeyDown_; }
   GameObject* heldObject() const { return heldObject_.get(); }
   Button* pressedButton() const { return pressedButton_.get(); }
+  // The list being scrolled by the finger that is down, if any.
+  ScrollView* scrolledList() const { return scrolledList_.get(); }
 
  private:
   friend class Engine;
@@ -49,6 +51,7 @@ class Input {
   Ref<GameObject> heldObject_;
   Ref<GameObject> modalRoot_;
   Ref<Button> pressedButton_;
+  Ref<ScrollView> scrolledList_;
 };
 
 }  // namespace engine

@@ -620,7 +620,29 @@ void SceneBuilder::buildComponent(GameObject& object, const json& component,
     }
     built = &c;
   } else if (type == "ScrollView") {
-    built = &object.addComponent<ScrollView>();
+    auto& c = object.addComponent<ScrollView>();
+    r.read("size", c.size);
+    std::string axis = "vertical";
+    r.read("axis", axis);
+    if (axis != "vertical" && axis != "horizontal") {
+      r.fail("axis", "expected vertical or horizontal");
+    }
+    c.axis = axis == "vertical" ? ScrollView::Axis::Vertical : ScrollView::Axis::Horizontal;
+    if (const json* content = r.get("content")) {
+      wiring_.push_back([&engine = engine_, &object, value = *content,
+                         where = r.where() + ".content", list = &c] {
+        GameObject* target = resolvePath(engine, object, value, where);
+        const GameObject* above = target ? target->parent() : nullptr;
+        while (above && above != &object) {
+          above = above->parent();
+        }
+        if (target && !above) {
+          throw SceneError(where + ": " + target->path() + " is not below " + object.path());
+        }
+        list->content = target;
+      });
+    }
+    built = &c;
   } else if (type == "Camera") {
     auto& c = object.addComponent<Camera>();
     r.read("orthographicSize", c.orthographicSize);

@@ -33,6 +33,9 @@ class SceneError : public std::runtime_error {
 // holds the field ("Hint", "../Board"). Templates shared by several scenes
 // live in files of their own, {"templates": {...}}, named by the scene's
 // "uses": ["templates/room.json"] (relative to the scene file's folder).
+// A ScrollView takes {"size": [w, h], "axis": "vertical" or "horizontal",
+// "content": path below its object}; all three may be left out (size 1 x 1,
+// vertical, no content: a list that neither scrolls nor clips).
 class SceneBuilder {
  public:
   explicit SceneBuilder(Engine& engine) : engine_(engine) {}

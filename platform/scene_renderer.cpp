@@ -95,8 +95,9 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
 
   world_.clear();
   ui_.clear();
+  collectListClips(engine);
   for (const engine::GameObject* root : engine.roots()) {
-    collect(*root, false, {});
+    collect(*root, false, {}, std::nullopt);
   }
   std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
     return a.sortingOrder < b.sortingOrder;
@@ -104,25 +105,68 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
 
   prefetch();
 
-  const PixelRect& v = view.view();
-  SDL_Rect clip{v.x, v.y, v.width, v.height};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  currentClip_.reset();
   for (const WorldItem& item : world_) {
-    drawComponent(*item.component, {});
+    if (setClip(item.clip)) {
+      drawComponent(*item.component, {});
+    }
   }
   for (const UiItem& item : ui_) {
-    drawComponent(*item.component, item.tint);
+    if (setClip(item.clip)) {
+      drawComponent(*item.component, item.tint);
+    }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   drawBars(outputWidth, outputHeight);
   view_ = nullptr;
 }
 
-void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint tint) {
+// Every list clips what lies below its content to its viewport, on screen.
+void SceneRenderer::collectListClips(const engine::Engine& engine) {
+  listClips_.clear();
+  for (const engine::GameObject* object : engine.objectsInHierarchyOrder()) {
+    auto* list = object->getComponent<engine::ScrollView>();
+    if (!list || !list->content || !object->activeInHierarchy()) {
+      continue;
+    }
+    const engine::Rect box = list->viewport();
+    const engine::Vec2 a = view_->worldToPixel({box.minX, box.maxY});
+    const engine::Vec2 b = view_->worldToPixel({box.maxX, box.minY});
+    const int left = static_cast<int>(std::floor(std::min(a.x, b.x)));
+    const int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    const int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
+    const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
+    listClips_.push_back({list->content.get(), SDL_Rect{left, top, right - left, bottom - top}});
+  }
+}
+
+bool SceneRenderer::setClip(const Clip& clip) {
+  const PixelRect& v = view_->view();
+  SDL_Rect wanted{v.x, v.y, v.width, v.height};
+  if (clip && !SDL_IntersectRect(&wanted, &*clip, &wanted)) {
+    return false;  // an empty clip rectangle would mean no clipping to SDL
+  }
+  if (!currentClip_ || !SDL_RectEquals(&*currentClip_, &wanted)) {
+    currentClip_ = wanted;
+    SDL_RenderSetClipRect(renderer_, &wanted);
+  }
+  return true;
+}
+
+void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint tint, Clip clip) {
   if (!object.activeSelf() || object.destroyPending()) {
     return;  // hides the whole subtree
   }
   inUi = inUi || isCanvas(object);
+  for (const ListClip& list : listClips_) {
+    if (list.content == &object) {
+      SDL_Rect within = list.viewport;
+      if (clip && !SDL_IntersectRect(&*clip, &list.viewport, &within)) {
+        within = SDL_Rect{list.viewport.x, list.viewport.y, 0, 0};  // a list inside a list, apart
+      }
+      clip = within;
+    }
+  }
   if (inUi) {
     if (auto* button = object.getComponent<engine::Button>(); button && button->enabled()) {
       if (!button->interactable) {
@@ -148,16 +192,16 @@ void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint ti
     if (inUi) {
       // The UI keeps to its hierarchy order, whatever sorting orders its sprites carry.
       if (sprite || particles || as<engine::Image>(*c) || as<engine::Text>(*c)) {
-        ui_.push_back({c.get(), tint});
+        ui_.push_back({c.get(), tint, clip});
       }
     } else if (sprite) {
-      world_.push_back({sprite->sortingOrder, c.get()});
+      world_.push_back({sprite->sortingOrder, c.get(), clip});
     } else if (particles) {
-      world_.push_back({particles->settings.sortingOrder, c.get()});
+      world_.push_back({particles->settings.sortingOrder, c.get(), clip});
     }
   }
   for (const engine::GameObject* child : object.children()) {
-    collect(*child, inUi, tint);
+    collect(*child, inUi, tint, clip);
   }
 }
 

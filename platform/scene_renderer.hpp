@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/components.hpp"
@@ -49,16 +50,28 @@ class SceneRenderer {
     bool flipX = false;
     bool flipY = false;
   };
+  // What an item may draw into: the view, or the viewport of the list it lies in.
+  using Clip = std::optional<SDL_Rect>;
   struct WorldItem {
     int sortingOrder = 0;
     const engine::Component* component = nullptr;  // a SpriteRenderer or a ParticleSystem
+    Clip clip;
   };
   struct UiItem {
     const engine::Component* component = nullptr;
     Tint tint;
+    Clip clip;
+  };
+  struct ListClip {
+    const engine::GameObject* content = nullptr;
+    SDL_Rect viewport{};
   };
 
-  void collect(const engine::GameObject& object, bool inUi, Tint tint);
+  void collectListClips(const engine::Engine& engine);
+  void collect(const engine::GameObject& object, bool inUi, Tint tint, Clip clip);
+  // Limits drawing to the view and, when given, to `clip` as well; false when
+  // nothing of the item can show.
+  bool setClip(const Clip& clip);
   // Has the sprite cache make this frame's new rasters all at once.
   void prefetch();
   void request(const std::string& file, const engine::GameObject& object, engine::Vec2 size,
@@ -94,6 +107,8 @@ class SceneRenderer {
   // Reused every frame.
   std::vector<WorldItem> world_;
   std::vector<UiItem> ui_;
+  std::vector<ListClip> listClips_;
+  Clip currentClip_;
   std::vector<RasterRequest> requests_;
   DownloadedImageTextures downloads_;
 };

@@ -275,8 +275,8 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
   EXPECT_EQ(dumps[1]["log"], json::array()) << "a line is dumped once";
 
   const std::set<std::string> objectKeys{
-      "path",  "name",   "tag",      "active", "activeInHierarchy", "position", "localPosition",
-      "scale", "sprite", "collider", "button", "behaviours"};
+      "path",  "name",   "tag",      "active", "activeInHierarchy", "position",  "localPosition",
+      "scale", "sprite", "collider", "button", "scrollView",        "behaviours"};
   std::vector<std::string> paths;
   for (const auto& object : dump["objects"]) {
     EXPECT_EQ(keysOf(object), objectKeys) << object["path"];

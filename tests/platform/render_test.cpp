@@ -94,6 +94,27 @@ TEST_F(RenderTest, HiddenSpritesAreNotDrawn) {
   }
 }
 
+// A 2 x 2 list at the origin holds a 6-unit-wide red sprite: only the part
+// inside the viewport shows; a sprite beside the list is not clipped.
+TEST_F(RenderTest, AListDrawsItsContentOnlyInsideItsViewport) {
+  auto& list = engine.createObject("List");
+  auto& view = list.addComponent<engine::ScrollView>();
+  view.size = {2, 2};
+  auto& content = engine.createObject("Content", &list);
+  view.content = content;
+  sprite("Wide", "test/red.svg", {0, 0, 0}, {6, 1.8f}, &content);
+  sprite("Beside", "test/blue.svg", {0, 3, 0}, {6, 1}, &list);
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  for (engine::Vec2 inside : {engine::Vec2{0, 0}, {0.9f, 0}, {-0.9f, 0}}) {
+    EXPECT_THAT(colourAt(*picture, inside), Near(kRed)) << inside.x;
+  }
+  for (engine::Vec2 outside : {engine::Vec2{1.2f, 0}, {-1.2f, 0}, {2.5f, 0}}) {
+    EXPECT_THAT(colourAt(*picture, outside), Near(kBackground)) << outside.x;
+  }
+  EXPECT_THAT(colourAt(*picture, {2.5f, 3}), Near(kBlue));
+}
+
 TEST_F(RenderTest, TintsAndBlendsBySpriteColour) {
   sprite("Green", "test/white.svg", {-3, 0, 0}).color = {0, 1, 0, 1};
   sprite("Half", "test/white.svg", {3, 0, 0}).color = {1, 1, 1, 0.5f};
