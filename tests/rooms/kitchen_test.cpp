@@ -5,13 +5,9 @@
 // room's end, and the same in the real game by its script.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +25,7 @@
 #include "engine/animation.hpp"
 #include "engine/fields.hpp"
 #include "room_fixture.hpp"
+#include "room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -760,27 +757,8 @@ TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
 // binary: its first dump shows the room clean and the sink waiting, its last
 // one the three close-ups done and the next button glowing.
 TEST(KitchenScript, PlaysEveryTaskAndTheThreeCloseUpsInTheRealGame) {
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("tidyhouse-kitchen-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dataDir);
-  const std::string command =
-      "TIDYHOUSE_ASSET_DIR='" + kSourceDir.string() + "' '" + TIDYHOUSE_BINARY +
-      "' --headless --size 320x180 --scene 5 --data-dir '" + dataDir.string() + "' --script '" +
-      (kSourceDir / "tests/rooms/scripts/kitchen-all-tasks.txt").string() + "' 2>'" +
-      (dataDir / "stderr.txt").string() + "'";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      out.append(buffer, n);
-    }
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-  }
-  std::filesystem::remove_all(dataDir);
-  std::istringstream lines(out);
   std::vector<std::map<std::string, nlohmann::json>> dumps;
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json dump = nlohmann::json::parse(line);
+  for (const nlohmann::json& dump : playRoomScript(kKitchen, "kitchen-all-tasks.txt")) {
     auto& byPath = dumps.emplace_back();
     for (const auto& object : dump.at("objects")) {
       byPath[object.at("path")] = object;
