@@ -26,7 +26,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kThings = 7;
-constexpr int kTrayOrder = 14;
+constexpr int kTrayOrder = 14;  // below a placed thing
 
 class CloseupThings : public binfixture::CleaningRoom {
  protected:
@@ -104,7 +104,6 @@ TEST_F(CloseupThings, EachThingSnapsAboveTheTrayAndTheSeventhOutlineStays) {
     EXPECT_EQ(thing.position(), outline.position());
     EXPECT_EQ(thing.localRotation(), (Vec3{}));
     EXPECT_EQ(thing.getComponent<engine::SpriteRenderer>()->sortingOrder, 17);
-    EXPECT_GT(17, kTrayOrder);
     EXPECT_EQ(thing.getComponent<Drag>(), nullptr);
     EXPECT_EQ(thing.getComponent<BoxCollider2D>(), nullptr);
     EXPECT_EQ(outline.getComponent<BoxCollider2D>(), nullptr);

@@ -530,7 +530,7 @@ constexpr std::string_view kPipeCloseup = "/Pipe Closeup";
 constexpr std::string_view kPipeList = "/Pipe Closeup/KitchenPipeGrid";
 constexpr std::string_view kFridgeCloseup = "/Fridge Closeup";
 constexpr std::string_view kEnd = "/HUD/Next/Next Glow";
-constexpr int kTrayOrder = 14;
+constexpr int kPlacedOrder = 17;  // a dish or a food on its outline
 
 std::string under(std::string_view root, std::string_view rest) {
   return std::string(root) + "/" + std::string(rest);
@@ -613,7 +613,7 @@ TEST_F(KitchenCloseupTest, PlaysFromTheFirstTaskThroughSinkPipeAndFridgeToTheEnd
   for (GameObject* dish : childrenOf(under(kSinkCloseup, "Tray"))) {
     const Vec3 outline = at(under(kSinkCloseup, "Outlines/" + dish->name())).position();
     EXPECT_LT(engine::distance(dish->position(), outline), 1e-4f) << dish->path();
-    EXPECT_EQ(sprite(dish->path()).sortingOrder, 17);
+    EXPECT_EQ(sprite(dish->path()).sortingOrder, kPlacedOrder);
   }
   EXPECT_FALSE(at(kPipeCloseup).activeSelf()) << "the sink stays a moment";
   seconds(PlacementBehaviour::kCloseDelay + 0.1);
@@ -740,8 +740,13 @@ TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
   }
   // The sink's and the fridge's things lie above their trays once placed and
   // below the hints and tools; the room's loose things lie below the dim.
-  EXPECT_GT(17, kTrayOrder);
-  EXPECT_EQ(sprite(under(kSinkCloseup, "Tray")).sortingOrder, kTrayOrder);
+  EXPECT_LT(sprite(under(kSinkCloseup, "Tray")).sortingOrder, kPlacedOrder);
+  EXPECT_LT(sprite(under(kFridgeCloseup, "Fridge")).sortingOrder, kPlacedOrder);
+  for (std::string_view root : {kSinkCloseup, kFridgeCloseup}) {
+    for (std::string_view part : {"Dim", "Panel"}) {
+      EXPECT_LT(sprite(under(root, part)).sortingOrder, kPlacedOrder) << root << "/" << part;
+    }
+  }
   const int dim = sprite(under(kSinkCloseup, "Dim")).sortingOrder;
   for (GameObject* thing : withBehaviour("KitchenThingsPlacment")) {
     EXPECT_LT(sprite(thing->path()).sortingOrder, dim) << thing->path();
