@@ -704,6 +704,21 @@ TEST_F(KitchenCloseupTest, TheFridgeCountsItsOwnSevenFoods) {
   EXPECT_FALSE(at(kEnd).activeSelf());
 }
 
+// The room's loose things lie below the close-ups' dim: a thing left lying
+// about is neither seen over the sink nor taken through it.
+TEST_F(KitchenCloseupTest, ThingsLeftInTheRoomWaitUnderTheCloseup) {
+  for (const Task& task : kTasks) {
+    playTask(task);
+  }
+  tap(kSink);
+  GameObject& thing = *thingsAndOutlines().front().first;
+  GameObject& outline = *thingsAndOutlines().front().second;
+  const Vec3 lying = thing.position();
+  drag(grabPoint(thing), grabPoint(outline), 0.3);
+  EXPECT_EQ(thing.position(), lying);
+  EXPECT_NE(thing.getComponent<Drag>(), nullptr);
+}
+
 // Everything a finger takes is at least 1.6 units across, the close-ups keep
 // their content inside the panel, and what is placed lies above the tray.
 TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
