@@ -502,12 +502,6 @@ class BathroomCloseupTest : public BathroomTest {
     }
   }
 
-  // A finger's tap on an object of the room.
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
-
   std::string toiletButton(std::string_view name) const {
     return std::string(kToiletBoard) + "/" + std::string(name) + " Button";
   }

@@ -544,10 +544,6 @@ class KitchenCloseupTest : public KitchenTest {
       playTask(task);
     }
   }
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
   std::vector<GameObject*> childrenOf(std::string_view path) const { return at(path).children(); }
 
   void soapAndShower() {
