@@ -183,6 +183,25 @@ const DirtSpotTraits BedPopWeberChild::kTraits{
     .ending = DirtEnding::NextBoardButton,
     .names = {.nextButton = "NextBtn"},
 };
+// The sink close-up's spots: the soap's foam grows in over the dirt, and the
+// shower washes both away. Four of each; the close-up's tools are put away
+// where they are, not parked.
+const DirtSpotTraits KitchenPopSoapChilds::kTraits{
+    .tag = "soap",
+    .foamsIn = true,
+    .spots = 4,
+    .holderList = &KitchenPopSoap::indicator,
+    .ending = DirtEnding::NextBoardButton,
+    .names = {.nextButton = "nextbtn"},
+};
+const DirtSpotTraits KitchenPopShowerChilds::kTraits{
+    .tag = "Spray",
+    .rubSound = false,
+    .spots = 4,
+    .holderList = &KitchenPopShower::indicator,
+    .ending = DirtEnding::CloseupThingsOut,
+    .names = {.board = "grid", .sinkThings = true},
+};
 
 // --- Fields ----------------------------------------------------------------
 
@@ -208,6 +227,12 @@ void DirtSpotBehaviour::fields(engine::FieldVisitor& v) {
   if (names.indicator) {
     v.field("Indicator", Indicator);
   }
+  if (names.sinkThings) {
+    v.field("bubble", bubble);
+    v.field("things", things);
+    v.field("tray", tray);
+    v.field("shadows", shadows);
+  }
   v.state("oldposition", oldposition);
   v.state("taskCompelete", taskCompelete);
   v.state("counter", counter_);
@@ -216,7 +241,8 @@ void DirtSpotBehaviour::fields(engine::FieldVisitor& v) {
 // --- Update ----------------------------------------------------------------
 
 // The fade runs in frame time, so it is the same on every device, and only
-// between a moving contact step and the next resting one.
+// between a moving contact step and the next resting one. Foam over the spot
+// (the sink's) washes away with it, frame by frame.
 void DirtSpotBehaviour::update() {
   if (!taskCompelete) {
     return;
@@ -226,14 +252,25 @@ void DirtSpotBehaviour::update() {
     warnMissing("its SpriteRenderer");
     return;
   }
-  auto dt = static_cast<float>(engine().time().deltaTime);
-  scrub::fadeStep(*sprite, taskCompelete, traits_.fadePerSecond * dt, traits_.cleanAlpha);
+  if (finished(*sprite)) {
+    taskCompelete = false;
+    return;
+  }
+  const float step = traits_.fadePerSecond * static_cast<float>(engine().time().deltaTime);
+  scrub::addAlpha(*sprite, traits_.foamsIn ? step : -step);
+  if (bubble) {
+    scrub::addAlpha(*bubble, -step);
+  }
+}
+
+bool DirtSpotBehaviour::finished(const engine::SpriteRenderer& sprite) const {
+  return traits_.foamsIn ? sprite.color.a >= 1 : sprite.color.a <= traits_.cleanAlpha;
 }
 
 // --- Contacts --------------------------------------------------------------
 
 void DirtSpotBehaviour::onContactBegin(engine::BoxCollider2D& other) {
-  if (!rubbedBy(other)) {
+  if (!rubbedBy(other) || !traits_.rubSound) {
     return;
   }
   if (auto* sound = feedback()) {
@@ -253,11 +290,11 @@ void DirtSpotBehaviour::onContactStay(engine::BoxCollider2D& other) {
     warnMissing("its SpriteRenderer");
     return;
   }
-  if (sprite->color.a <= traits_.cleanAlpha) {
+  if (finished(*sprite)) {
     complete();
     return;
   }
-  auto* sound = feedback();
+  auto* sound = traits_.rubSound ? feedback() : nullptr;
   if (scrub::movedOn(oldposition, other.gameObject().position())) {
     if (sound) {
       sound->FrictionSound();
@@ -295,7 +332,9 @@ bool DirtSpotBehaviour::rubbedBy(const engine::BoxCollider2D& other) const {
 
 void DirtSpotBehaviour::complete() {
   if (auto* sound = feedback()) {
-    sound->Stop_frictionSound();
+    if (traits_.rubSound) {
+      sound->Stop_frictionSound();
+    }
     if (traits_.raisesDust) {
       sound->DustSmoke_End();
     } else {
@@ -391,9 +430,7 @@ void DirtSpotBehaviour::endTask() {
       break;
 
     case DirtEnding::NextBoardButton:
-      if (sendToolAway(true)) {
-        parent->setActive(false);
-        counter_ = 0;
+      if (putToolAway()) {
         enableNextButton();
       }
       break;
@@ -419,7 +456,35 @@ void DirtSpotBehaviour::endTask() {
         });
       }
       break;
+
+    case DirtEnding::CloseupThingsOut:
+      if (putToolAway()) {
+        bringThingsOut();
+      }
+      break;
   }
+}
+
+bool DirtSpotBehaviour::putToolAway() {
+  if (!sendToolAway(true)) {
+    return false;
+  }
+  parent->setActive(false);
+  counter_ = 0;
+  return true;
+}
+
+// The board's work is done: the tray and the outlines take its place, and the
+// board behaviour on `things` arms the things.
+void DirtSpotBehaviour::bringThingsOut() {
+  if (!board || !tray || !shadows || !things) {
+    warnMissing("grid, tray, shadows or things");
+    return;
+  }
+  board->setActive(false);
+  tray->setActive(true);
+  shadows->setActive(true);
+  engine::sendMessage(*things, "PickUpThings");
 }
 
 // The tool leaves the finger at once: without its collider and Drag it can be
@@ -560,3 +625,5 @@ TIDYHOUSE_DIRT_SPOT(KitchenBroomChilds);
 TIDYHOUSE_DIRT_SPOT(KitchenMopChild);
 TIDYHOUSE_DIRT_SPOT(KitchenWeberChilds);
 TIDYHOUSE_DIRT_SPOT(BedPopWeberChild);
+TIDYHOUSE_DIRT_SPOT(KitchenPopSoapChilds);
+TIDYHOUSE_DIRT_SPOT(KitchenPopShowerChilds);

@@ -16,10 +16,16 @@
 // over it, bursts and counts itself when it is gone, and the spot that
 // completes the count sends the tool away and ends the task.
 //
-// The fifteen spot classes (one per room and tool, and the cobwebs of the
-// bedroom window's close-up) are one behaviour, `DirtSpotBehaviour`; each class
-// only adds its row of `DirtSpotTraits` and its own class-wide count through
-// `DirtSpot<Derived>`.
+// The seventeen spot classes (one per room and tool, the cobwebs of the bedroom
+// window's close-up, and the kitchen sink's soap and shower spots) are one
+// behaviour, `DirtSpotBehaviour`; each class only adds its row of
+// `DirtSpotTraits` and its own class-wide count through `DirtSpot<Derived>`.
+//
+// The sink's soap spots run the rule the other way round: their sprite is foam
+// that grows in while the soap is rubbed, and the spot is done when it is
+// opaque. The sink's dirty spots fade like any dirt and wash the foam over
+// them away with them; the shower sounds by itself, so they play no rubbing
+// sound.
 //
 // The count belongs to the class, not the spot: all spots of a task share it.
 // Besides the task's end, every scene load resets it (each class registers a
@@ -42,9 +48,13 @@ enum class DirtEnding {
   // Count reset first; tool away and parked; then the overlay, whose end shows
   // the door's hint and arms the popup object.
   OverlayAfterParkingCountedFirst,
-  // In a close-up: the tool is put away where it is (hidden, no trip) and the
-  // close-up board's next button opens; the board stays as it is.
+  // In a close-up: the tool is put away where it is (hidden, no trip), the
+  // count reset, and the close-up board's next button opens; the board stays
+  // as it is.
   NextBoardButton,
+  // Close-up steps: tool put away and count reset; the board goes, the tray
+  // and the outlines come, and the close-up's things are armed.
+  CloseupThingsOut,
 };
 
 // The scene names of the references a class uses; an empty name means the
@@ -56,6 +66,9 @@ struct DirtSpotFieldNames {
   std::string_view popupOpener;  // the object whose press opens the room's popup
   bool overlay = false;          // `Loading` and `Moveit`
   bool indicator = false;        // `Indicator`, the hint over the dining room door
+  // `bubble`, `things`, `tray` and `shadows`: the sink's foam over the spot,
+  // the board behaviour's object, and what the end of the step shows.
+  bool sinkThings = false;
 };
 
 // Everything that tells one spot class from another.
@@ -66,6 +79,10 @@ struct DirtSpotTraits {
   // stop at a faint trace: the glass behind them reads as clean, yet the child
   // still sees where each one hung.
   float cleanAlpha = 0;
+  // The sprite grows in to opaque instead of fading out.
+  bool foamsIn = false;
+  // The rubbing sound plays while the tool moves over the spot.
+  bool rubSound = true;
   int spots = 0;  // spots of the task; the one that completes the count ends it
   // The tool holder's list that holds the spots' hints.
   std::vector<engine::Ref<engine::GameObject>>* holderList = nullptr;
@@ -106,6 +123,10 @@ class DirtSpotBehaviour : public engine::Behaviour {
   engine::Ref<engine::GameObject> Loading;
   engine::Ref<engine::GameObject> Moveit;
   engine::Ref<engine::GameObject> Indicator;
+  engine::Ref<engine::SpriteRenderer> bubble;
+  engine::Ref<engine::GameObject> things;
+  engine::Ref<engine::GameObject> tray;
+  engine::Ref<engine::GameObject> shadows;
 
  protected:
   DirtSpotBehaviour(const DirtSpotTraits& traits, int& counter)
@@ -113,6 +134,11 @@ class DirtSpotBehaviour : public engine::Behaviour {
 
  private:
   bool rubbedBy(const engine::BoxCollider2D& other) const;
+  // Faded out, or for foam grown in.
+  bool finished(const engine::SpriteRenderer& sprite) const;
+  // Ends a close-up step: the tool goes and the count starts over.
+  bool putToolAway();
+  void bringThingsOut();
   void complete();
   void endTask();
   // False when the scene lacks a piece of the tool: the ending stops there.
@@ -223,6 +249,18 @@ class KitchenWeberChilds final : public DirtSpot<KitchenWeberChilds> {
 // board's first step (cleaning/window_spots.hpp has the water spots of the
 // steps after it).
 class BedPopWeberChild final : public DirtSpot<BedPopWeberChild> {
+ public:
+  static const DirtSpotTraits kTraits;
+};
+
+// The kitchen sink close-up: soap foams the four spots, then the shower washes
+// dirt and foam away.
+class KitchenPopSoapChilds final : public DirtSpot<KitchenPopSoapChilds> {
+ public:
+  static const DirtSpotTraits kTraits;
+};
+
+class KitchenPopShowerChilds final : public DirtSpot<KitchenPopShowerChilds> {
  public:
   static const DirtSpotTraits kTraits;
 };

@@ -28,11 +28,23 @@ const PlacementTraits KitchenThingsShadows::kTraits{
     .hintList = &KitchenThingsPlacment::indicator,
     .lowerThingName = "bread pot",
 };
+// Seven things per close-up; each visit of a close-up starts from 0, as the
+// count is back at 0 when the close-up before it closes.
+const PlacementTraits KitchenPopThingS_childs::kTraits{
+    .target = 7,
+    .placedOrder = 17,
+    .ending = PlacementEnding::CloseCloseupLater,
+};
 
 // --- Fields ------------------------------------------------------------------
 
 void PlacementBehaviour::fields(engine::FieldVisitor& v) {
-  v.field("grid", grid);
+  if (traits_.ending == PlacementEnding::ShowBoard) {
+    v.field("grid", grid);
+  } else {
+    v.field("popUp", popUp);
+    v.field("Next", Next);
+  }
   v.state("counter", counter_);
 }
 
@@ -58,7 +70,7 @@ void PlacementBehaviour::place(engine::GameObject& thing, engine::BoxCollider2D&
   }
   if (auto* sprite = thing.getComponent<engine::SpriteRenderer>()) {
     const bool lower = !traits_.lowerThingName.empty() && thing.name() == traits_.lowerThingName;
-    sprite->sortingOrder = lower ? kPlacedSortingOrder - 1 : kPlacedSortingOrder;
+    sprite->sortingOrder = lower ? traits_.placedOrder - 1 : traits_.placedOrder;
     // The shine is a switch on the sprite: off is all there is to remove.
     sprite->shiny = false;
   }
@@ -67,7 +79,9 @@ void PlacementBehaviour::place(engine::GameObject& thing, engine::BoxCollider2D&
   // Removal waits for the end of the frame, so the pointer stays good for the
   // room's last step below.
   fadeinout* blink = outline.getComponent<fadeinout>();
-  if (blink) {
+  const bool lastOfCloseup =
+      traits_.ending == PlacementEnding::CloseCloseupLater && counter_ == traits_.target;
+  if (blink && !lastOfCloseup) {
     if (traits_.outlinesStay) {
       blink->StopEffect();
     } else {
@@ -84,12 +98,19 @@ void PlacementBehaviour::place(engine::GameObject& thing, engine::BoxCollider2D&
     outline.removeComponent(*own);
   }
   // Out of the list, the holder no longer turns a placed thing's shine back on.
-  removeIndicator(*traits_.hintList, &thing);
+  if (traits_.hintList) {
+    removeIndicator(*traits_.hintList, &thing);
+  }
 
   thing.setPosition(outline.position());
   thing.setLocalRotation({});
 
-  if (counter_ == traits_.target) {
+  if (traits_.ending == PlacementEnding::CloseCloseupLater) {
+    engine::Log::info(lastOfCloseup ? "Done" : "Inelse");
+    if (lastOfCloseup) {
+      closeLater();
+    }
+  } else if (counter_ == traits_.target) {
     roomDone(blink);
   }
 }
@@ -104,11 +125,37 @@ void PlacementBehaviour::roomDone(fadeinout* outlineBlink) {
     engine::Log::info("I am If + Counter +" + std::to_string(counter_));
   }
   if (!grid) {
-    engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() +
-                         ": grid is missing; the step stops here");
+    warnMissing("grid");
     return;
   }
   grid->setActive(true);
+}
+
+// The last outline blinks on (or, once its thing is let go, stays still) until
+// the close-up goes.
+void PlacementBehaviour::closeLater() {
+  engine::Log::info("Done+");
+  engine::Ref<PlacementBehaviour> self(this);
+  engine().routines().start(*this).wait(kCloseDelay).then([self] {
+    if (!self) {
+      return;
+    }
+    self->counter_ = 0;
+    engine::Log::info("Done++");
+    if (SoundManager_Own* sound = SoundManager_Own::Instance.get()) {
+      sound->EndParticles();
+    }
+    if (!self->popUp || !self->Next) {
+      self->warnMissing("popUp or Next");
+      return;
+    }
+    self->popUp->setActive(false);
+    self->Next->setActive(true);
+    if (fadeinout* blink = self->gameObject().getComponent<fadeinout>()) {
+      blink->StopItween();
+      self->gameObject().removeComponent(*blink);
+    }
+  });
 }
 
 // Every class's count starts fresh with each scene load.
@@ -121,3 +168,4 @@ TIDYHOUSE_PLACEMENT(collisionthings);
 TIDYHOUSE_PLACEMENT(BedRoomCollisionWithThings);
 TIDYHOUSE_PLACEMENT(DinningThingsShaodws);
 TIDYHOUSE_PLACEMENT(KitchenThingsShadows);
+TIDYHOUSE_PLACEMENT(KitchenPopThingS_childs);

@@ -28,13 +28,12 @@ inline void addAlpha(engine::SpriteRenderer& sprite, float delta) {
 }
 
 // One frame of a fade that runs while `rubbing` is set: the sprite loses
-// `delta` alpha, and once it is down to `clean` (transparent, or the faint
-// trace a cobweb leaves) the rubbing is over.
-inline void fadeStep(engine::SpriteRenderer& sprite, bool& rubbing, float delta, float clean = 0) {
+// `delta` alpha, and once it is transparent the rubbing is over.
+inline void fadeStep(engine::SpriteRenderer& sprite, bool& rubbing, float delta) {
   if (!rubbing) {
     return;
   }
-  if (sprite.color.a > clean) {
+  if (sprite.color.a > 0) {
     addAlpha(sprite, -delta);
   } else {
     rubbing = false;

@@ -3,12 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +19,7 @@
 #include "cleaning/toilet.hpp"
 #include "engine/animation.hpp"
 #include "room_fixture.hpp"
+#include "room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -506,12 +502,6 @@ class BathroomCloseupTest : public BathroomTest {
     }
   }
 
-  // A finger's tap on an object of the room.
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
-
   std::string toiletButton(std::string_view name) const {
     return std::string(kToiletBoard) + "/" + std::string(name) + " Button";
   }
@@ -643,28 +633,7 @@ TEST_F(BathroomCloseupTest, EverythingAFingerTakesIsBig) {
 // two close-ups done and what the room shows at its end. A small window keeps
 // the drawing of its six thousand frames cheap.
 TEST(BathroomScript, PlaysEveryTaskAndBothCloseUpsInTheRealGame) {
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("tidyhouse-bathroom-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dataDir);
-  const std::string command =
-      "TIDYHOUSE_ASSET_DIR='" + kSourceDir.string() + "' '" + TIDYHOUSE_BINARY +
-      "' --headless --size 320x180 --scene 3 --data-dir '" + dataDir.string() + "' --script '" +
-      (kSourceDir / "tests/rooms/scripts/bathroom-all-tasks.txt").string() + "' 2>'" +
-      (dataDir / "stderr.txt").string() + "'";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      out.append(buffer, n);
-    }
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-  }
-  std::filesystem::remove_all(dataDir);
-  std::istringstream lines(out);
-  std::vector<nlohmann::json> dumps;
-  for (std::string line; std::getline(lines, line);) {
-    dumps.push_back(nlohmann::json::parse(line));
-  }
+  const std::vector<nlohmann::json> dumps = playRoomScript(kBathroom, "bathroom-all-tasks.txt");
   ASSERT_EQ(dumps.size(), 2u);
   const auto& dump = dumps.front();
 

@@ -1,9 +1,12 @@
 // The kitchen as the player meets it: what the scene holds and how it is wired,
 // where dirt and things lie, and every board task played with the finger from
-// its button to its ending, the broom's ending with the sink left waiting.
+// its button to its ending, the broom's ending with the sink left waiting; then
+// the sink, the pipe under it and the fridge, played with the finger to the
+// room's end, and the same in the real game by its script.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -11,12 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "boards/room_board.hpp"
+#include "cleaning/dirt_spot.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/hint_holders.hpp"
+#include "cleaning/item_placement.hpp"
+#include "cleaning/list_icon_drag.hpp"
 #include "engine/animation.hpp"
 #include "engine/fields.hpp"
 #include "room_fixture.hpp"
+#include "room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -510,6 +519,316 @@ TEST_F(KitchenTest, PlacingThingsMixesWithTheBoardTasks) {
   EXPECT_TRUE(panelShown());
   EXPECT_TRUE(button(kNext).interactable);
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// --- The close-ups -------------------------------------------------------------
+
+constexpr std::string_view kFridge = "/Room/Fridge";
+constexpr std::string_view kSinkCloseup = "/Sink Closeup";
+constexpr std::string_view kSinkBoard = "/Board Canvas/Sink Board";
+constexpr std::string_view kPipeCloseup = "/Pipe Closeup";
+constexpr std::string_view kPipeList = "/Pipe Closeup/KitchenPipeGrid";
+constexpr std::string_view kFridgeCloseup = "/Fridge Closeup";
+constexpr std::string_view kEnd = "/Finale";
+constexpr int kPlacedOrder = 17;  // a dish or a food on its outline
+
+std::string under(std::string_view root, std::string_view rest) {
+  return std::string(root) + "/" + std::string(rest);
+}
+
+class KitchenCloseupTest : public KitchenTest {
+ protected:
+  void cleanTheRoom() {
+    placeAllThings();
+    for (const Task& task : kTasks) {
+      playTask(task);
+    }
+  }
+  std::vector<GameObject*> childrenOf(std::string_view path) const { return at(path).children(); }
+
+  void soapAndShower() {
+    click(under(kSinkBoard, "Soap Button"));
+    for (GameObject* spot : childrenOf(under(kSinkCloseup, "Foam"))) {
+      rub(at(under(kSinkCloseup, "Tools/Soap")), *spot, 1.5);
+    }
+    click(under(kSinkBoard, "Spray Button"));
+    for (GameObject* spot : childrenOf(under(kSinkCloseup, "Dirt"))) {
+      rub(at(under(kSinkCloseup, "Tools/Shower")), *spot, 1.5);
+    }
+  }
+  // Each thing of a close-up onto the outline of its name.
+  void putAway(std::string_view things, std::string_view outlines) {
+    for (GameObject* thing : childrenOf(things)) {
+      drag(grabPoint(*thing), at(under(outlines, thing->name())).position().xy(), 0.4);
+    }
+  }
+  // A piece is placed once its dummy has been on its slot for a frame.
+  void fitPiece(GameObject& icon) {
+    const Vec2 from = grabPoint(icon);
+    const Vec2 to = at(under(kPipeCloseup, "Slots/" + icon.name())).position().xy();
+    press(from);
+    glide(from, to, 0.4);
+    moveTo(to);
+    moveTo(to);
+    release();
+  }
+  void fitThePipe() {
+    for (GameObject* icon : childrenOf(kPipeList)) {
+      fitPiece(*icon);
+    }
+  }
+  void openThePipe() {
+    cleanTheRoom();
+    tap(kSink);
+    soapAndShower();
+    putAway(under(kSinkCloseup, "Tray"), under(kSinkCloseup, "Outlines"));
+    seconds(PlacementBehaviour::kCloseDelay + 0.1);
+  }
+};
+
+TEST_F(KitchenCloseupTest, PlaysFromTheFirstTaskThroughSinkPipeAndFridgeToTheEnd) {
+  cleanTheRoom();
+  ASSERT_TRUE(collider(kSink).enabled());
+  EXPECT_FALSE(collider(kFridge).enabled()) << "the fridge waits for the pipe";
+
+  tap(kSink);
+  EXPECT_TRUE(at(kSinkCloseup).activeSelf());
+  EXPECT_TRUE(at(kSinkBoard).activeSelf());
+  EXPECT_FALSE(collider(kSink).enabled()) << "opened once";
+  EXPECT_TRUE(button(under(kSinkBoard, "Soap Button")).interactable);
+  EXPECT_FALSE(button(under(kSinkBoard, "Spray Button")).interactable);
+
+  soapAndShower();
+  EXPECT_FALSE(at(kSinkBoard).activeSelf());
+  EXPECT_TRUE(at(under(kSinkCloseup, "Tray")).activeSelf());
+  EXPECT_TRUE(at(under(kSinkCloseup, "Outlines")).activeSelf());
+  for (GameObject* spot : childrenOf(under(kSinkCloseup, "Foam"))) {
+    EXPECT_LT(sprite(spot->path()).color.a, 1e-3f) << spot->path() << " foam left";
+  }
+  putAway(under(kSinkCloseup, "Tray"), under(kSinkCloseup, "Outlines"));
+  for (GameObject* dish : childrenOf(under(kSinkCloseup, "Tray"))) {
+    const Vec3 outline = at(under(kSinkCloseup, "Outlines/" + dish->name())).position();
+    EXPECT_LT(engine::distance(dish->position(), outline), 1e-4f) << dish->path();
+    EXPECT_EQ(sprite(dish->path()).sortingOrder, kPlacedOrder);
+  }
+  EXPECT_FALSE(at(kPipeCloseup).activeSelf()) << "the sink stays a moment";
+  seconds(PlacementBehaviour::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kSinkCloseup).activeSelf());
+  ASSERT_TRUE(at(kPipeCloseup).activeSelf());
+  EXPECT_TRUE(at(under(kPipeCloseup, "Drip")).activeSelf());
+
+  fitThePipe();
+  for (GameObject* slot : childrenOf(under(kPipeCloseup, "Slots"))) {
+    EXPECT_TRUE(slot->child(0)->activeInHierarchy()) << slot->path() << " has no piece";
+  }
+  EXPECT_TRUE(at(under(kPipeCloseup, "Drip")).activeSelf()) << "the drip stops with the close-up";
+  seconds(DumoDrag::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kPipeCloseup).activeSelf());
+  EXPECT_FALSE(at(under(kPipeCloseup, "Drip")).activeSelf());
+  ASSERT_TRUE(collider(kFridge).enabled());
+  EXPECT_TRUE(component<engine::Animator>(kFridge).enabled());
+  seconds(0.6);
+  EXPECT_GT(at(kFridge).localScale().x, 1.0f) << "the fridge does not pulse";
+
+  tap(kFridge);
+  EXPECT_TRUE(at(kFridgeCloseup).activeSelf());
+  EXPECT_FALSE(collider(kFridge).enabled());
+  EXPECT_EQ(at(kFridge).localScale(), (Vec3{1, 1, 1}));
+  putAway(under(kFridgeCloseup, "Food"), under(kFridgeCloseup, "Outlines"));
+  for (GameObject* food : childrenOf(under(kFridgeCloseup, "Food"))) {
+    const Vec3 outline = at(under(kFridgeCloseup, "Outlines/" + food->name())).position();
+    EXPECT_LT(engine::distance(food->position(), outline), 1e-4f) << food->path();
+  }
+  EXPECT_FALSE(at(kEnd).activeSelf());
+  seconds(PlacementBehaviour::kCloseDelay + 0.1);
+  EXPECT_FALSE(at(kFridgeCloseup).activeSelf());
+  EXPECT_TRUE(at(kEnd).activeInHierarchy());
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// The soap comes first: the shower's button stays shut until the fourth spot
+// is foamed, and pressing it early does nothing.
+TEST_F(KitchenCloseupTest, TheShowerWaitsForTheSoap) {
+  cleanTheRoom();
+  tap(kSink);
+  click(under(kSinkBoard, "Spray Button"));
+  EXPECT_FALSE(at(under(kSinkCloseup, "Tools/Shower")).activeSelf());
+  click(under(kSinkBoard, "Soap Button"));
+  EXPECT_FALSE(button(under(kSinkBoard, "Soap Button")).interactable);
+  const auto foam = childrenOf(under(kSinkCloseup, "Foam"));
+  for (std::size_t i = 0; i + 1 < foam.size(); ++i) {
+    rub(at(under(kSinkCloseup, "Tools/Soap")), *foam[i], 1.5);
+  }
+  EXPECT_FALSE(button(under(kSinkBoard, "Spray Button")).interactable);
+  rub(at(under(kSinkCloseup, "Tools/Soap")), *foam.back(), 1.5);
+  EXPECT_TRUE(button(under(kSinkBoard, "Spray Button")).interactable);
+  EXPECT_FALSE(at(under(kSinkCloseup, "Tools/Soap")).activeSelf());
+}
+
+// A piece let go away from its slot goes back into the list; its slot hides.
+TEST_F(KitchenCloseupTest, APieceDroppedAwayFromItsSlotGoesBackToTheList) {
+  openThePipe();
+  GameObject& icon = *childrenOf(kPipeList).front();
+  const Vec3 home = icon.position();
+  const Vec2 from = grabPoint(icon);
+  press(from);
+  glide(from, {0, 1.8f}, 0.3);
+  GameObject& slot = at(under(kPipeCloseup, "Slots/" + icon.name()));
+  EXPECT_TRUE(slot.activeSelf()) << "the slot shows while its piece is held";
+  release();
+  EXPECT_EQ(icon.position(), home);
+  EXPECT_FALSE(slot.activeSelf());
+  EXPECT_EQ(DumoDrag::counter, 0);
+  fitPiece(icon);
+  EXPECT_EQ(DumoDrag::counter, 1);
+}
+
+// The fridge's things count from 0 again: the sink's count went back with its
+// close-up, so seven foods, not fewer, close the fridge.
+TEST_F(KitchenCloseupTest, TheFridgeCountsItsOwnSevenFoods) {
+  openThePipe();
+  fitThePipe();
+  seconds(DumoDrag::kCloseDelay + 0.1);
+  tap(kFridge);
+  const auto food = childrenOf(under(kFridgeCloseup, "Food"));
+  for (std::size_t i = 0; i + 1 < food.size(); ++i) {
+    drag(grabPoint(*food[i]),
+         at(under(kFridgeCloseup, "Outlines/" + food[i]->name())).position().xy(), 0.4);
+  }
+  seconds(PlacementBehaviour::kCloseDelay + 0.1);
+  EXPECT_TRUE(at(kFridgeCloseup).activeSelf()) << "closed before the seventh food";
+  EXPECT_FALSE(at(kEnd).activeSelf());
+}
+
+// The room's loose things lie below the close-ups' dim: a thing left lying
+// about is neither seen over the sink nor taken through it.
+TEST_F(KitchenCloseupTest, ThingsLeftInTheRoomWaitUnderTheCloseup) {
+  for (const Task& task : kTasks) {
+    playTask(task);
+  }
+  tap(kSink);
+  GameObject& thing = *thingsAndOutlines().front().first;
+  GameObject& outline = *thingsAndOutlines().front().second;
+  const Vec3 lying = thing.position();
+  drag(grabPoint(thing), grabPoint(outline), 0.3);
+  EXPECT_EQ(thing.position(), lying);
+  EXPECT_NE(thing.getComponent<Drag>(), nullptr);
+}
+
+// Everything a finger takes is at least 1.6 units across, the close-ups keep
+// their content inside the panel, and what is placed lies above the tray.
+TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
+  for (std::string_view root : {kSinkCloseup, kPipeCloseup, kFridgeCloseup}) {
+    at(root).setActive(true);
+  }
+  at(under(kSinkCloseup, "Tray")).setActive(true);
+  at(under(kSinkCloseup, "Outlines")).setActive(true);
+  at(kSinkBoard).setActive(true);
+  frames(1);
+  for (GameObject* object : engine.objectsInHierarchyOrder()) {
+    const std::string path = object->path();
+    const bool inCloseup = path.starts_with(kSinkCloseup) || path.starts_with(kPipeCloseup) ||
+                           path.starts_with(kFridgeCloseup);
+    if (!inCloseup) {
+      continue;
+    }
+    const auto* grab = object->getComponent<engine::BoxCollider2D>();
+    const bool taken = object->getComponent<Drag>() || object->getComponent<DumoDrag>();
+    if (taken) {
+      EXPECT_GE(std::min(grab->bounds().width(), grab->bounds().height()), 1.6f - 1e-4f) << path;
+    }
+    const auto* drawn = object->getComponent<engine::SpriteRenderer>();
+    const bool frame = object->name() == "Dim" || object->name() == "Panel";
+    if (drawn && !frame && object->activeInHierarchy()) {
+      const auto box = drawn->bounds();
+      EXPECT_TRUE(box.minX >= -7.1f && box.maxX <= 7.1f && box.minY >= -4.5f && box.maxY <= 2.5f)
+          << path << " leaves the panel";
+    }
+  }
+  for (GameObject* button : childrenOf(kSinkBoard)) {
+    const auto box = button->getComponent<engine::Button>()->bounds();
+    EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << button->path();
+  }
+  // The sink's and the fridge's things lie above their trays once placed and
+  // below the hints and tools; the room's loose things lie below the dim.
+  EXPECT_LT(sprite(under(kSinkCloseup, "Tray")).sortingOrder, kPlacedOrder);
+  EXPECT_LT(sprite(under(kFridgeCloseup, "Fridge")).sortingOrder, kPlacedOrder);
+  for (std::string_view root : {kSinkCloseup, kFridgeCloseup}) {
+    for (std::string_view part : {"Dim", "Panel"}) {
+      EXPECT_LT(sprite(under(root, part)).sortingOrder, kPlacedOrder) << root << "/" << part;
+    }
+  }
+  const int dim = sprite(under(kSinkCloseup, "Dim")).sortingOrder;
+  for (GameObject* thing : withBehaviour("KitchenThingsPlacment")) {
+    EXPECT_LT(sprite(thing->path()).sortingOrder, dim) << thing->path();
+  }
+  for (GameObject* outline : withBehaviour("KitchenThingsShadows")) {
+    EXPECT_LT(sprite(outline->path()).sortingOrder, dim) << outline->path();
+  }
+}
+
+// --- The real game, played by its script ---------------------------------------
+
+// The script kept beside these tests plays the whole kitchen in the real
+// binary: its first dump shows the room clean and the sink waiting, its last
+// one the three close-ups done and the next button glowing.
+TEST(KitchenScript, PlaysEveryTaskAndTheThreeCloseUpsInTheRealGame) {
+  std::vector<std::map<std::string, nlohmann::json>> dumps;
+  for (const nlohmann::json& dump : playRoomScript(kKitchen, "kitchen-all-tasks.txt")) {
+    auto& byPath = dumps.emplace_back();
+    for (const auto& object : dump.at("objects")) {
+      byPath[object.at("path")] = object;
+    }
+  }
+  ASSERT_EQ(dumps.size(), 2u);
+  const auto shown = [](const std::map<std::string, nlohmann::json>& dump, std::string_view path) {
+    return dump.at(std::string(path)).at("activeInHierarchy").get<bool>();
+  };
+  const auto position = [](const nlohmann::json& object) {
+    return Vec2{object.at("position").at(0).get<float>(), object.at("position").at(1).get<float>()};
+  };
+
+  const auto& before = dumps.front();
+  for (const auto& [path, object] : before) {
+    for (const auto& behaviour : object.at("behaviours")) {
+      const std::string type = behaviour.at("type");
+      if (type == "KitchenMopChild" || type == "KitchenWeberChilds" ||
+          type == "KitchenBroomChilds") {
+        EXPECT_LE(object.at("sprite").at("alpha").get<float>(), 0) << path;
+      }
+    }
+  }
+  EXPECT_TRUE(before.at(std::string(kSink)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(before.at(std::string(kFridge)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(shown(before, kSinkCloseup));
+
+  const auto& after = dumps.back();
+  for (std::string_view root : {kSinkCloseup, kPipeCloseup, kFridgeCloseup}) {
+    EXPECT_FALSE(shown(after, root)) << root;
+  }
+  EXPECT_TRUE(shown(after, kEnd));
+  EXPECT_FALSE(after.at(std::string(kSink)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(after.at(std::string(kFridge)).at("collider").at("enabled").get<bool>());
+  EXPECT_FALSE(after.at(under(kPipeCloseup, "Drip")).at("active").get<bool>());
+  int placed = 0;
+  for (const auto& [path, object] : after) {
+    for (std::string_view things : {"/Sink Closeup/Tray/", "/Fridge Closeup/Food/"}) {
+      if (path.starts_with(things)) {
+        const std::string outline =
+            path.substr(0, path.find('/', 1)) + "/Outlines/" + path.substr(things.size());
+        const Vec2 home = position(after.at(outline));
+        EXPECT_NEAR(position(object).x, home.x, 1e-4) << path;
+        EXPECT_NEAR(position(object).y, home.y, 1e-4) << path;
+        EXPECT_EQ(object.at("sprite").at("sortingOrder").get<int>(), 17) << path;
+        ++placed;
+      }
+    }
+    if (path.starts_with("/Pipe Closeup/Slots/") && path.ends_with("/Piece")) {
+      EXPECT_TRUE(object.at("active").get<bool>()) << path;
+      ++placed;
+    }
+  }
+  EXPECT_EQ(placed, 21);
 }
 
 }  // namespace

@@ -158,6 +158,12 @@ class RoomFixture : public ::testing::Test {
     release();
   }
 
+  // A finger's tap on an object of the room, at the centre of its collider.
+  void tap(std::string_view path) {
+    press(grabPoint(at(path)));
+    release();
+  }
+
   // Where the finger grabs an object: the centre of its own collider.
   Vec2 grabPoint(const GameObject& object) const {
     auto* own = object.getComponent<engine::BoxCollider2D>();
