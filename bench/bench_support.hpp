@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine.hpp"
 #include "platform/runtime.hpp"
+#include "shell/room_selection.hpp"
 
 namespace benchsupport {
 
@@ -21,12 +23,30 @@ inline std::unique_ptr<platform::Runtime> openHeadless(benchmark::State& state) 
   platform::RuntimeOptions options;
   options.headless = true;
   options.assetDir = kSourceDir;
+  // Online, so that ads load, whatever the machine's interfaces say.
+  options.network = engine::Reachability::ViaLocalAreaNetwork;
   std::string error;
   auto runtime = platform::Runtime::create(options, error);
   if (!runtime) {
     state.SkipWithError(error.c_str());
   }
   return runtime;
+}
+
+// The game's seven scenes by build index, and its art.
+inline engine::EngineOptions gameOptions() {
+  engine::EngineOptions options;
+  for (const char* file : {"main_menu.json", "room_selection.json", "loading.json", "bathroom.json",
+                           "dining_room.json", "kitchen.json", "bedroom.json"}) {
+    options.sceneFiles.push_back(kSourceDir / "scenes" / file);
+  }
+  options.artDirectory = kSourceDir / "art";
+  return options;
+}
+
+// What a room's play button notes for the loading scene.
+inline void chooseRoom(const std::string& room) {
+  SwitchScene::parent_name = room;
 }
 
 }  // namespace benchsupport

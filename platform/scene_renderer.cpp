@@ -71,7 +71,11 @@ const T* as(const engine::Component& c) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts), downloads_(renderer) {}
+    : renderer_(renderer),
+      sprites_(sprites),
+      texts_(texts),
+      fills_(renderer),
+      downloads_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
   if (shineCanvas_) {
@@ -85,6 +89,7 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   // Effects follow real time, so a paused game still wobbles and shines.
   time_ = engine.time().unscaledTime;
   drawn_ = 0;
+  fills_.beginFrame();
 
   const engine::Camera* camera = engine.mainCamera();
   engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
@@ -381,6 +386,10 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
     return;
   }
   SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
+  if (image.sprite.empty() && drawPlainRect(box, color)) {
+    ++drawn_;
+    return;
+  }
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
                   : ads::isDownloadedSprite(image.sprite)
                       ? downloads_.get(image.sprite)
@@ -390,6 +399,38 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   }
   drawRaster(raster, box, color);
   ++drawn_;
+}
+
+bool SceneRenderer::drawPlainRect(const ScreenBox& box, SDL_Color color) {
+  if (box.angle != 0) {
+    return false;
+  }
+  // The part of the rectangle that shows: a cover or a strip larger than the view shows none of
+  // its rounded corners, and is then a plain fill, far cheaper than a scaled, tinted, blended
+  // raster.
+  const float radius = std::min(box.width, box.height) * kCornerShare;
+  const float left = box.center.x - box.width / 2;
+  const float top = box.center.y - box.height / 2;
+  const float right = left + box.width;
+  const float bottom = top + box.height;
+  const PixelRect& v = view_->view();
+  const float shownLeft = std::max(left, static_cast<float>(v.x));
+  const float shownTop = std::max(top, static_cast<float>(v.y));
+  const float shownRight = std::min(right, static_cast<float>(v.x + v.width));
+  const float shownBottom = std::min(bottom, static_cast<float>(v.y + v.height));
+  if (shownLeft >= shownRight || shownTop >= shownBottom) {
+    return true;  // wholly outside the view
+  }
+  const bool withinRows = shownTop >= top + radius && shownBottom <= bottom - radius;
+  const bool withinColumns = shownLeft >= left + radius && shownRight <= right - radius;
+  if (!withinRows && !withinColumns) {
+    return false;
+  }
+  const auto whole = [](float at) { return static_cast<int>(std::lround(at)); };
+  const SDL_Rect shown{whole(shownLeft), whole(shownTop), whole(shownRight) - whole(shownLeft),
+                       whole(shownBottom) - whole(shownTop)};
+  fills_.fill(shown, color);
+  return true;
 }
 
 Raster SceneRenderer::roundedRect(float width, float height) {

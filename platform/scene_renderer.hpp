@@ -10,6 +10,7 @@
 #include "engine/math.hpp"
 #include "engine/particles.hpp"
 #include "platform/downloaded_image_textures.hpp"
+#include "platform/plain_fills.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
@@ -73,6 +74,9 @@ class SceneRenderer {
   void drawTexture(SDL_Texture* texture, int width, int height, const ScreenBox& box,
                    SDL_Color color, const SDL_Rect* part = nullptr, bool opaque = false);
   void drawRaster(const Raster& raster, const ScreenBox& box, SDL_Color color);
+  // Draws a plain UI rectangle as a fill when none of its rounded corners shows; false when
+  // it must be drawn as a raster.
+  bool drawPlainRect(const ScreenBox& box, SDL_Color color);
   Raster roundedRect(float width, float height);
   Raster softDot(float size);
   // A streaming texture of at least width x height pixels for the shine of one sprite.
@@ -95,6 +99,7 @@ class SceneRenderer {
   std::vector<WorldItem> world_;
   std::vector<UiItem> ui_;
   std::vector<RasterRequest> requests_;
+  PlainFills fills_;
   DownloadedImageTextures downloads_;
 };
 
