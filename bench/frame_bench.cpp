@@ -103,8 +103,9 @@ void BM_MenuFrameUnderAd(benchmark::State& state) {
 BENCHMARK(BM_MenuFrameUnderAd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The loading scene leading to the bathroom, run frame by frame as the game runs it (step,
-// draw) until the room has been on screen for a second: the longest frame is the room's
-// arrival. Headless at 1920 x 1080, rasters dropped before each run.
+// draw) until the room has been on screen for a second, headless at 1920 x 1080 with the
+// rasters dropped before each run. The time is the longest frame of the room's (its arrival);
+// `loading_ms` is the longest of the loading scene's after its first.
 void BM_RoomArrivalLongestFrame(benchmark::State& state) {
   engine::Log::setPrintLevel(engine::LogLevel::Error);
   auto runtime = benchsupport::openHeadless(state);
@@ -113,27 +114,32 @@ void BM_RoomArrivalLongestFrame(benchmark::State& state) {
   }
   engine::Engine world(benchsupport::gameOptions());
   runtime->installClips(world.clips());
-  double longest = 0;
+  double longestRoom = 0;
+  double longestLoading = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     runtime->dropRenderCaches();
     benchsupport::chooseRoom("BathRoom");
     world.loadSceneNow(kLoading);
-    state.ResumeTiming();
-    longest = 0;
-    int roomFrames = 0;
-    while (roomFrames < 60) {
+    world.step(kFrame);
+    runtime->render(world);
+    longestRoom = 0;
+    longestLoading = 0;
+    for (int roomFrames = 0; roomFrames < 60;) {
+      const bool loading = world.sceneIndex() == kLoading;
       auto start = std::chrono::steady_clock::now();
       world.step(kFrame);
       runtime->render(world);
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count());
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      // The frame whose step loads the room is the room's first.
+      double& longest = loading && world.sceneIndex() == kLoading ? longestLoading : longestRoom;
+      longest = std::max(longest, ms);
       roomFrames += world.sceneIndex() == kBathroom ? 1 : 0;
     }
-    state.SetIterationTime(longest / 1000);
+    state.SetIterationTime(longestRoom / 1000);
   }
-  state.counters["longest_ms"] = longest;
+  state.counters["loading_ms"] = longestLoading;
 }
 BENCHMARK(BM_RoomArrivalLongestFrame)
     ->UseManualTime()

@@ -5,11 +5,13 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <string_view>
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
 #include "platform/desktop_services.hpp"
+#include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/synth.hpp"
@@ -24,6 +26,8 @@ constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 180;
 constexpr int kMixerFrequency = 44100;
 constexpr int kMixerChunkBytes = 1024;
+// Textures of a scene prepared ahead are made within this much of each frame.
+constexpr std::chrono::microseconds kUploadBudget{3000};
 
 // SDL keeps global state, so one runtime owns it at a time.
 bool runtimeOpen = false;
@@ -62,6 +66,7 @@ struct Runtime::Impl {
   std::unique_ptr<SpriteCache> sprites;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<ScenePreparer> preparer;
   std::unique_ptr<AudioPlayer> audio;
   std::vector<SynthClip> clips;
   bool mouseHeld = false;
@@ -70,6 +75,7 @@ struct Runtime::Impl {
   std::optional<float> gameListenerVolume;
 
   ~Impl() {
+    preparer.reset();
     scene.reset();
     texts.reset();
     sprites.reset();
@@ -256,6 +262,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     error = e.what();
     return nullptr;
   }
+  impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
   impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
 }
@@ -400,6 +407,7 @@ void Runtime::render(const engine::Engine& engine) {
   impl.ensureFrame(width, height);
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
+  impl.sprites->uploadPrepared(kUploadBudget);
   SDL_SetRenderTarget(impl.renderer, impl.frame);
   try {
     impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
@@ -409,6 +417,8 @@ void Runtime::render(const engine::Engine& engine) {
     throw;
   }
   SDL_SetRenderTarget(impl.renderer, nullptr);
+  // After the frame's own sprites, which a preparation under way would hold up.
+  impl.preparer->follow(engine, width, height);
   SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
   SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);

@@ -98,16 +98,9 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
                          toByte(background.b), 255);
   SDL_RenderClear(renderer_);
 
-  world_.clear();
-  ui_.clear();
-  for (const engine::GameObject* root : engine.roots()) {
-    collect(*root, false, {});
-  }
-  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
-
-  prefetch();
+  collectScene(engine);
+  requestRasters();
+  sprites_.prefetch(requests_);
 
   const PixelRect& v = view.view();
   SDL_Rect clip{v.x, v.y, v.width, v.height};
@@ -121,6 +114,28 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   SDL_RenderSetClipRect(renderer_, nullptr);
   drawBars(outputWidth, outputHeight);
   view_ = nullptr;
+}
+
+std::vector<RasterRequest> SceneRenderer::rastersFor(const engine::Engine& engine,
+                                                     const ViewMapping& view) {
+  view_ = &view;
+  collectScene(engine);
+  requestRasters();
+  view_ = nullptr;
+  world_.clear();
+  ui_.clear();
+  return requests_;
+}
+
+void SceneRenderer::collectScene(const engine::Engine& engine) {
+  world_.clear();
+  ui_.clear();
+  for (const engine::GameObject* root : engine.roots()) {
+    collect(*root, false, {});
+  }
+  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
 }
 
 void SceneRenderer::collect(const engine::GameObject& object, bool inUi, Tint tint) {
@@ -175,7 +190,7 @@ void SceneRenderer::request(const std::string& file, const engine::GameObject& o
   requests_.push_back({file, box.width, box.height});
 }
 
-void SceneRenderer::prefetch() {
+void SceneRenderer::requestRasters() {
   requests_.clear();
   for (const WorldItem& item : world_) {
     if (auto* sprite = as<engine::SpriteRenderer>(*item.component)) {
@@ -190,7 +205,6 @@ void SceneRenderer::prefetch() {
       request(image->sprite, image->gameObject(), image->size, item.tint);
     }
   }
-  sprites_.prefetch(requests_);
 }
 
 void SceneRenderer::drawComponent(const engine::Component& component, const Tint& tint) {

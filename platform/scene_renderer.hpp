@@ -31,6 +31,8 @@ class SceneRenderer {
   void draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
             int outputHeight);
   std::size_t drawnLastFrame() const { return drawn_; }
+  // The sprites a frame of `engine`'s scene would draw, and at what sizes, without drawing.
+  std::vector<RasterRequest> rastersFor(const engine::Engine& engine, const ViewMapping& view);
 
  private:
   // How a pressed or disabled button changes itself and everything below it: a colour and
@@ -59,9 +61,11 @@ class SceneRenderer {
     Tint tint;
   };
 
+  // The frame's world items in sorting order and its UI items in hierarchy order.
+  void collectScene(const engine::Engine& engine);
   void collect(const engine::GameObject& object, bool inUi, Tint tint);
-  // Has the sprite cache make this frame's new rasters all at once.
-  void prefetch();
+  // The rasters the collected items draw, so the sprite cache makes the new ones all at once.
+  void requestRasters();
   void request(const std::string& file, const engine::GameObject& object, engine::Vec2 size,
                const Tint& tint);
   void drawComponent(const engine::Component& component, const Tint& tint);
