@@ -6,7 +6,10 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
@@ -26,6 +29,8 @@ constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 180;
 constexpr int kMixerFrequency = 44100;
 constexpr int kMixerChunkBytes = 1024;
+// Frames a second in a window whose display does not say its rate.
+constexpr int kDefaultFrameRate = 60;
 // Textures of a scene prepared ahead are made within this much of each frame.
 constexpr std::chrono::microseconds kUploadBudget{3000};
 
@@ -43,6 +48,50 @@ bool showsWindows() {
   return asked && std::string_view(asked).find(driver) != std::string_view::npos;
 }
 
+// OpenGL without a GPU is a software rasteriser, which draws the game's frames at about three
+// times the CPU of SDL's own software renderer (docs/performance.md): a machine without a GPU
+// gets the software renderer, without paying for an OpenGL context first. SDL_RENDER_DRIVER,
+// when set, chooses instead.
+bool wantsGpuRenderer() {
+  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
+    return true;
+  }
+  std::error_code ignored;
+  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+    if (node.path().filename().string().starts_with("renderD")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether an accelerated renderer turned out to be OpenGL drawn by the CPU (a GPU the display
+// cannot reach, as under a virtual X server).
+bool rasterisesInSoftware(SDL_Renderer* renderer) {
+  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      !std::string_view(info.name).starts_with("opengl")) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) {
+    return false;
+  }
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(software) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string sdlError(const std::string& what) {
   return what + ": " + SDL_GetError();
 }
@@ -58,7 +107,14 @@ struct Runtime::Impl {
   bool mixerOpen = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;  // every frame is drawn here, so a screenshot can read it back
+  // Frames are drawn here when screenshots may be asked for, so that one can be read back.
+  SDL_Texture* frame = nullptr;
+  bool offscreen = true;
+  // In a window the frames keep to the display's rate, even where presenting does not wait for
+  // it, so an idle game does not spin a core.
+  bool paced = false;
+  std::chrono::nanoseconds framePeriod{0};
+  std::chrono::steady_clock::time_point nextFrame;
   int frameWidth = 0;
   int frameHeight = 0;
   bool frameDrawn = false;
@@ -106,6 +162,8 @@ struct Runtime::Impl {
   }
 
   bool openWindow(std::string& error);
+  void choosePacing();
+  void waitForNextFrame();
   void openMixer();
   void ensureFrame(int width, int height);
   engine::Vec2 windowToPixel(float x, float y) const;
@@ -162,10 +220,14 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
-  if (!headless) {
+  if (!headless && wantsGpuRenderer()) {
     renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer && rasterisesInSoftware(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
   }
   if (!renderer) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -175,6 +237,31 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   return true;
+}
+
+void Runtime::Impl::choosePacing() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  paced = !options.headless && driver != "offscreen" && driver != "dummy";
+  SDL_DisplayMode mode;
+  int rate = 0;
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
+    rate = mode.refresh_rate;
+  }
+  framePeriod = std::chrono::nanoseconds(1'000'000'000 / (rate > 0 ? rate : kDefaultFrameRate));
+  nextFrame = std::chrono::steady_clock::now();
+}
+
+void Runtime::Impl::waitForNextFrame() {
+  if (!paced) {
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (now < nextFrame) {
+    std::this_thread::sleep_for(nextFrame - now);
+    now = nextFrame;
+  }
+  // A late frame starts the beat afresh instead of hurrying the ones after it.
+  nextFrame = std::max(nextFrame + framePeriod, now);
 }
 
 void Runtime::Impl::openMixer() {
@@ -236,6 +323,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   if (!impl->openWindow(error)) {
     return nullptr;
   }
+  impl->offscreen = options.headless || options.screenshots;
+  impl->choosePacing();
   impl->openMixer();
   if (TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
@@ -404,7 +493,9 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  impl.ensureFrame(width, height);
+  if (impl.offscreen) {
+    impl.ensureFrame(width, height);
+  }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
   impl.sprites->uploadPrepared(kUploadBudget);
@@ -419,15 +510,22 @@ void Runtime::render(const engine::Engine& engine) {
   SDL_SetRenderTarget(impl.renderer, nullptr);
   // After the frame's own sprites, which a preparation under way would hold up.
   impl.preparer->follow(engine, width, height);
-  SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-  SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  if (impl.offscreen) {
+    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  }
   SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = true;
+  impl.frameDrawn = impl.offscreen;
+  impl.waitForNextFrame();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
+  if (!impl.offscreen) {
+    error = file.string() + ": this window was opened without screenshots";
+    return false;
+  }
   if (!impl.frameDrawn) {
     error = file.string() + ": no frame has been drawn yet";
     return false;

@@ -29,6 +29,10 @@ struct RuntimeOptions {
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+  // In a window, frames are drawn straight to it unless screenshots will be asked for: then
+  // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
+  // always draw offscreen.
+  bool screenshots = false;
 };
 
 // What the sprite and text caches hold and did, for tests and benchmarks.
@@ -82,7 +86,8 @@ class Runtime {
 
   // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
   void render(const engine::Engine& engine);
-  // PNG of the last rendered frame at the render size (the whole window, bars included).
+  // PNG of the last rendered frame at the render size (the whole window, bars included). In a
+  // window opened without `screenshots`, there is none to take.
   bool screenshot(const std::filesystem::path& file, std::string& error);
 
   // Window coordinates (as in mouse events) to world coordinates through the main camera and
