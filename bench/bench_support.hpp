@@ -17,12 +17,15 @@ inline const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
 
 // The real platform without a display: offscreen video, dummy audio, the
 // repository's art. Null, with the benchmark skipped, when SDL cannot start.
-inline std::unique_ptr<platform::Runtime> openHeadless(benchmark::State& state) {
+// The clips are kept in `cacheDir`, else in a folder of the build tree, never the user's.
+inline std::unique_ptr<platform::Runtime> openHeadless(benchmark::State& state,
+                                                       std::filesystem::path cacheDir = {}) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   platform::RuntimeOptions options;
   options.headless = true;
   options.assetDir = kSourceDir;
+  options.cacheDir = cacheDir.empty() ? std::filesystem::path(TIDYHOUSE_BENCH_CACHE_DIR) : cacheDir;
   // Online, so that ads load, whatever the machine's interfaces say.
   options.network = engine::Reachability::ViaLocalAreaNetwork;
   std::string error;

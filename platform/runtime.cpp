@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
+#include "platform/clip_cache.hpp"
 #include "platform/desktop_services.hpp"
 #include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
@@ -124,6 +126,8 @@ struct Runtime::Impl {
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<ScenePreparer> preparer;
   std::unique_ptr<AudioPlayer> audio;
+  std::filesystem::path cacheDir;
+  std::future<std::vector<SynthClip>> clipsMade;  // at kMixerFrequency, from the start
   std::vector<SynthClip> clips;
   bool mouseHeld = false;
   std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
@@ -320,6 +324,9 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   auto impl = std::make_unique<Impl>();
   runtimeOpen = true;
   impl->options = options;
+  impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
+  impl->clipsMade = std::async(
+      std::launch::async, [dir = impl->cacheDir] { return ClipCache(dir).clips(kMixerFrequency); });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
@@ -377,7 +384,10 @@ void Runtime::installClips(engine::ClipLibrary& clips) {
     if (!impl_->mixerOpen || !Mix_QuerySpec(&frequency, &format, &channels)) {
       frequency = kMixerFrequency;
     }
-    impl_->clips = synthesizeGameClips(frequency);
+    impl_->clips = impl_->clipsMade.get();
+    if (frequency != kMixerFrequency) {
+      impl_->clips = ClipCache(impl_->cacheDir).clips(frequency);
+    }
   }
   for (const SynthClip& synthesised : impl_->clips) {
     engine::AudioClip clip;

@@ -33,6 +33,8 @@ struct RuntimeOptions {
   // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
   // always draw offscreen.
   bool screenshots = false;
+  // Where the synthesised clips are kept between runs; empty: the user's cache folder.
+  std::filesystem::path cacheDir;
 };
 
 // What the sprite and text caches hold and did, for tests and benchmarks.
@@ -69,7 +71,9 @@ class Runtime {
   // True once the game asked to quit; pollEvents returns false from then on.
   bool quitRequested() const;
 
-  // Synthesises every game clip (once per runtime) and adds it to `clips`.
+  // Adds every game clip to `clips`. They are made once per runtime, on a worker thread that
+  // starts with the runtime (so that SDL opens the window meanwhile): read back from the cache
+  // folder, or synthesised and kept there. Waits for that work if it is still going.
   void installClips(engine::ClipLibrary& clips);
 
   // Pumps SDL events: the mouse and the first finger become pointer events in world
