@@ -234,6 +234,10 @@ bool Runtime::Impl::openWindow(std::string& error) {
     }
   }
   if (!renderer) {
+    // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
+    // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
+    // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!renderer) {
