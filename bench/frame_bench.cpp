@@ -146,4 +146,45 @@ BENCHMARK(BM_RoomArrivalLongestFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// A scene switch as the player makes it: `from` plays for two seconds (as long as a player
+// looks at least), then `to` is loaded and the longest of its first 30 frames is the time.
+// Headless at 1920 x 1080, rasters dropped before each run.
+void BM_SceneSwitchLongestFrame(benchmark::State& state) {
+  engine::Log::setPrintLevel(engine::LogLevel::Error);
+  auto runtime = benchsupport::openHeadless(state);
+  if (!runtime) {
+    return;
+  }
+  engine::Engine world(benchsupport::gameOptions());
+  runtime->installClips(world.clips());
+  const auto from = static_cast<int>(state.range(0));
+  const auto to = static_cast<int>(state.range(1));
+  double longest = 0;
+  for (auto _ : state) {
+    runtime->dropRenderCaches();
+    world.loadSceneNow(from);
+    for (int frame = 0; frame < 120; ++frame) {
+      world.step(kFrame);
+      runtime->render(world);
+    }
+    world.loadScene(to);
+    longest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      world.step(kFrame);
+      runtime->render(world);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count());
+    }
+    state.SetIterationTime(longest / 1000);
+  }
+}
+BENCHMARK(BM_SceneSwitchLongestFrame)
+    ->Args({kMainMenu, 1})
+    ->Args({1, kLoading})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 }  // namespace
