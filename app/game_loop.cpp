@@ -134,6 +134,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.height = options.height;
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
+  // A script may take screenshots at any frame.
+  runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
     std::cerr << "error: " << error << '\n';

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -62,11 +64,25 @@ void buildSmallScene(engine::Engine& world) {
 }
 
 // From nothing to the first presented frame, headless at 1920 x 1080: SDL, the window and the
-// renderer, the font, every synthesised sound, and one frame of a small scene with its sprites
-// rasterised.
+// renderer, the font, every sound (read back from the cache folder with argument 1, synthesised
+// into an empty one with 0), and one frame of a small scene with its sprites rasterised.
 void BM_StartupToFirstFrame(benchmark::State& state) {
+  const bool cached = state.range(0) == 1;
+  const std::filesystem::path cache = std::filesystem::temp_directory_path() /
+                                      ("tidyhouse-bench-cache-" + std::to_string(getpid()));
+  std::filesystem::remove_all(cache);
+  if (cached) {
+    auto warm = openHeadless(state, cache);
+    engine::Engine world;
+    warm->installClips(world.clips());
+  }
   for (auto _ : state) {
-    auto runtime = openHeadless(state);
+    if (!cached) {
+      state.PauseTiming();
+      std::filesystem::remove_all(cache);
+      state.ResumeTiming();
+    }
+    auto runtime = openHeadless(state, cache);
     if (!runtime) {
       return;
     }
@@ -76,8 +92,10 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     runtime->render(world);
     benchmark::DoNotOptimize(runtime->renderStats().rasterisations);
   }
+  std::filesystem::remove_all(cache);
+  state.SetLabel(cached ? "clips cached" : "clips synthesised");
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 200 sprites of the shared art over a room background, each at its own shape and 0.8 to 2.4
 // units across; one in ten wobbles, one in ten shines, and `turnedPercent` of them are turned.

@@ -13,17 +13,7 @@
 
 namespace {
 
-using benchsupport::kSourceDir;
-
-engine::EngineOptions gameOptions() {
-  engine::EngineOptions options;
-  for (const char* file : {"main_menu.json", "room_selection.json", "loading.json", "bathroom.json",
-                           "dining_room.json", "kitchen.json", "bedroom.json"}) {
-    options.sceneFiles.push_back(kSourceDir / "scenes" / file);
-  }
-  options.artDirectory = kSourceDir / "art";
-  return options;
-}
+using benchsupport::gameOptions;
 
 // Clip lengths are all a scene needs to load; the samples are synthesised once.
 void addGameClips(engine::Engine& world) {

@@ -204,6 +204,9 @@ void Engine::loadSceneNow(int buildIndex) {
   physics_.clear();
   BehaviourRegistry::instance().resetForSceneLoad();
   sceneIndex_ = buildIndex;
+  if (sceneToPrepare_ == buildIndex) {
+    sceneToPrepare_ = -1;
+  }
   SceneBuilder(*this).load(options_.sceneFiles[static_cast<std::size_t>(buildIndex)]);
   for (const auto& listener : sceneLoadedListeners_) {
     listener(buildIndex);
@@ -227,6 +230,9 @@ void Engine::post(std::function<void()> result) {
 
 void Engine::endBuilding(const std::vector<GameObject*>& roots) {
   building_ = false;
+  if (options_.preview) {
+    return;
+  }
   for (GameObject* root : roots) {
     refreshActivation(*root);
   }

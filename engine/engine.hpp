@@ -38,6 +38,9 @@ struct EngineOptions {
   std::filesystem::path settingsFile;             // empty: settings live in memory only
   AppServices* services = nullptr;                // null: services that only record
   std::uint32_t seed = 20261222;                  // the game's random choices
+  // Scenes are built but never woken: no behaviour runs. For looking at a scene ahead of its
+  // load (what it will draw), never for playing it.
+  bool preview = false;
 };
 
 // The game's world: scene objects, time, and the frame step that drives every
@@ -83,6 +86,10 @@ class Engine {
   void loadSceneNow(int buildIndex);
   int sceneIndex() const { return sceneIndex_; }
   int sceneCount() const { return static_cast<int>(options_.sceneFiles.size()); }
+  // The scene the game expects to load next, so the platform can get its pictures ready while
+  // the current one plays; -1 when none is expected. Loading that scene clears it.
+  void prepareScene(int buildIndex) { sceneToPrepare_ = buildIndex; }
+  int sceneToPrepare() const { return sceneToPrepare_; }
   // Called after a scene has been loaded and its objects created.
   void addSceneLoadedListener(std::function<void(int)> listener);
   const EngineOptions& options() const { return options_; }
@@ -97,6 +104,7 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   AppServices& services() { return *services_; }
   ClipLibrary& clips() { return clips_; }
+  const ClipLibrary& clips() const { return clips_; }
   // The listener volume: 0 silences every sound of the game, 1 lets it play.
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float volume) { listenerVolume_ = volume; }
@@ -180,6 +188,7 @@ class Engine {
   std::uint64_t serial_ = 0;
   int sceneIndex_ = -1;
   int pendingScene_ = -1;
+  int sceneToPrepare_ = -1;
   bool building_ = false;
   bool pendingDestruction_ = false;
 };

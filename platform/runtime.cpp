@@ -6,12 +6,20 @@
 #include <SDL_ttf.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
+#include "platform/clip_cache.hpp"
+#include "platform/desktop_services.hpp"
+#include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/synth.hpp"
@@ -27,6 +35,10 @@ constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 180;
 constexpr int kMixerFrequency = 44100;
 constexpr int kMixerChunkBytes = 1024;
+// Frames a second in a window whose display does not say its rate.
+constexpr int kDefaultFrameRate = 60;
+// Textures of a scene prepared ahead are made within this much of each frame.
+constexpr std::chrono::microseconds kUploadBudget{3000};
 
 // SDL keeps global state, so one runtime owns it at a time.
 bool runtimeOpen = false;
@@ -40,6 +52,50 @@ bool showsWindows() {
   }
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   return asked && std::string_view(asked).find(driver) != std::string_view::npos;
+}
+
+// OpenGL without a GPU is a software rasteriser, which draws the game's frames at about three
+// times the CPU of SDL's own software renderer (docs/performance.md): a machine without a GPU
+// gets the software renderer, without paying for an OpenGL context first. SDL_RENDER_DRIVER,
+// when set, chooses instead.
+bool wantsGpuRenderer() {
+  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
+    return true;
+  }
+  std::error_code ignored;
+  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+    if (node.path().filename().string().starts_with("renderD")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether an accelerated renderer turned out to be OpenGL drawn by the CPU (a GPU the display
+// cannot reach, as under a virtual X server).
+bool rasterisesInSoftware(SDL_Renderer* renderer) {
+  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      !std::string_view(info.name).starts_with("opengl")) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) {
+    return false;
+  }
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(software) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string sdlError(const std::string& what) {
@@ -101,7 +157,14 @@ struct Runtime::Impl {
   bool mixerOpen = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;  // every frame is drawn here, so a screenshot can read it back
+  // Frames are drawn here when screenshots may be asked for, so that one can be read back.
+  SDL_Texture* frame = nullptr;
+  bool offscreen = true;
+  // In a window the frames keep to the display's rate, even where presenting does not wait for
+  // it, so an idle game does not spin a core.
+  bool paced = false;
+  std::chrono::nanoseconds framePeriod{0};
+  std::chrono::steady_clock::time_point nextFrame;
   int frameWidth = 0;
   int frameHeight = 0;
   bool frameDrawn = false;
@@ -109,7 +172,10 @@ struct Runtime::Impl {
   std::unique_ptr<SpriteCache> sprites;
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<ScenePreparer> preparer;
   std::unique_ptr<AudioPlayer> audio;
+  std::filesystem::path cacheDir;
+  std::future<std::vector<SynthClip>> clipsMade;  // at kMixerFrequency, from the start
   std::vector<SynthClip> clips;
   bool mouseHeld = false;
   std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
@@ -117,6 +183,7 @@ struct Runtime::Impl {
   std::optional<float> gameListenerVolume;
 
   ~Impl() {
+    preparer.reset();
     scene.reset();
     texts.reset();
     sprites.reset();
@@ -147,6 +214,8 @@ struct Runtime::Impl {
   }
 
   bool openWindow(std::string& error);
+  void choosePacing();
+  void waitForNextFrame();
   void openMixer();
   void ensureFrame(int width, int height);
   engine::Vec2 windowToPixel(float x, float y) const;
@@ -203,12 +272,20 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
-  if (!headless) {
+  if (!headless && wantsGpuRenderer()) {
     renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer && rasterisesInSoftware(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
   }
   if (!renderer) {
+    // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
+    // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
+    // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!renderer) {
@@ -216,6 +293,31 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   return true;
+}
+
+void Runtime::Impl::choosePacing() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  paced = !options.headless && driver != "offscreen" && driver != "dummy";
+  SDL_DisplayMode mode;
+  int rate = 0;
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
+    rate = mode.refresh_rate;
+  }
+  framePeriod = std::chrono::nanoseconds(1'000'000'000 / (rate > 0 ? rate : kDefaultFrameRate));
+  nextFrame = std::chrono::steady_clock::now();
+}
+
+void Runtime::Impl::waitForNextFrame() {
+  if (!paced) {
+    return;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (now < nextFrame) {
+    std::this_thread::sleep_for(nextFrame - now);
+    now = nextFrame;
+  }
+  // A late frame starts the beat afresh instead of hurrying the ones after it.
+  nextFrame = std::max(nextFrame + framePeriod, now);
 }
 
 void Runtime::Impl::openMixer() {
@@ -274,9 +376,14 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   auto impl = std::make_unique<Impl>();
   runtimeOpen = true;
   impl->options = options;
+  impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
+  impl->clipsMade = std::async(
+      std::launch::async, [dir = impl->cacheDir] { return ClipCache(dir).clips(kMixerFrequency); });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
+  impl->offscreen = options.keepFrames && (options.headless || options.screenshots);
+  impl->choosePacing();
   impl->openMixer();
   if (TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
@@ -302,6 +409,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     error = e.what();
     return nullptr;
   }
+  impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
   impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
 }
@@ -327,7 +435,10 @@ void Runtime::installClips(engine::ClipLibrary& clips) {
     if (!impl_->mixerOpen || !Mix_QuerySpec(&frequency, &format, &channels)) {
       frequency = kMixerFrequency;
     }
-    impl_->clips = synthesizeGameClips(frequency);
+    impl_->clips = impl_->clipsMade.get();
+    if (frequency != kMixerFrequency) {
+      impl_->clips = ClipCache(impl_->cacheDir).clips(frequency);
+    }
   }
   for (const SynthClip& synthesised : impl_->clips) {
     engine::AudioClip clip;
@@ -443,13 +554,13 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  const bool keep = impl.options.keepFrames;
-  if (keep) {
+  if (impl.offscreen) {
     impl.ensureFrame(width, height);
   }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
-  SDL_SetRenderTarget(impl.renderer, keep ? impl.frame : nullptr);
+  impl.sprites->uploadPrepared(kUploadBudget);
+  SDL_SetRenderTarget(impl.renderer, impl.frame);
   try {
     impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
                      height);
@@ -457,21 +568,29 @@ void Runtime::render(const engine::Engine& engine) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
   }
-  if (keep) {
-    SDL_SetRenderTarget(impl.renderer, nullptr);
+  SDL_SetRenderTarget(impl.renderer, nullptr);
+  // After the frame's own sprites, which a preparation under way would hold up.
+  impl.preparer->follow(engine, width, height);
+  if (impl.offscreen) {
     SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
     SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
   }
   SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = keep;
+  impl.frameDrawn = impl.offscreen;
+  impl.waitForNextFrame();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
+  if (!impl.offscreen) {
+    error =
+        file.string() + (impl.options.keepFrames ? ": this window was opened without screenshots"
+                                                 : ": this runtime keeps no frames");
+    return false;
+  }
   if (!impl.frameDrawn) {
-    error = file.string() + (impl.options.keepFrames ? ": no frame has been drawn yet"
-                                                     : ": this runtime keeps no frames");
+    error = file.string() + ": no frame has been drawn yet";
     return false;
   }
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, impl.frameWidth, impl.frameHeight, 32,

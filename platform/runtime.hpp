@@ -29,6 +29,12 @@ struct RuntimeOptions {
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+  // In a window, frames are drawn straight to it unless screenshots will be asked for: then
+  // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
+  // always draw offscreen.
+  bool screenshots = false;
+  // Where the synthesised clips are kept between runs; empty: the user's cache folder.
+  std::filesystem::path cacheDir;
   // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
   // its canvas instead: a browser takes its own screenshots, and binding a texture as the target
   // makes the browser wait for the graphics process to finish the previous frame.
@@ -69,7 +75,9 @@ class Runtime {
   // True once the game asked to quit; pollEvents returns false from then on.
   bool quitRequested() const;
 
-  // Synthesises every game clip (once per runtime) and adds it to `clips`.
+  // Adds every game clip to `clips`. They are made once per runtime, on a worker thread that
+  // starts with the runtime (so that SDL opens the window meanwhile): read back from the cache
+  // folder, or synthesised and kept there. Waits for that work if it is still going.
   void installClips(engine::ClipLibrary& clips);
 
   // Pumps SDL events: the mouse and the first finger become pointer events in world
@@ -86,7 +94,8 @@ class Runtime {
 
   // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
   void render(const engine::Engine& engine);
-  // PNG of the last rendered frame at the render size (the whole window, bars included).
+  // PNG of the last rendered frame at the render size (the whole window, bars included). In a
+  // window opened without `screenshots`, there is none to take.
   bool screenshot(const std::filesystem::path& file, std::string& error);
 
   // Window coordinates (as in mouse events) to world coordinates through the main camera and

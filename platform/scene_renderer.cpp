@@ -76,7 +76,11 @@ const T* as(const engine::Component& c) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& texts)
-    : renderer_(renderer), sprites_(sprites), texts_(texts), downloads_(renderer) {}
+    : renderer_(renderer),
+      sprites_(sprites),
+      texts_(texts),
+      fills_(renderer),
+      downloads_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
   if (shineCanvas_) {
@@ -90,6 +94,7 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   // Effects follow real time, so a paused game still wobbles and shines.
   time_ = engine.time().unscaledTime;
   drawn_ = 0;
+  fills_.beginFrame();
 
   const engine::Camera* camera = engine.mainCamera();
   engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
@@ -98,17 +103,9 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
                          toByte(background.b), 255);
   SDL_RenderClear(renderer_);
 
-  world_.clear();
-  ui_.clear();
-  listClips_.clear();
-  for (const engine::GameObject* root : engine.roots()) {
-    collect(*root, false, {}, std::nullopt);
-  }
-  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.sortingOrder < b.sortingOrder;
-  });
-
-  prefetch();
+  collectScene(engine);
+  requestRasters();
+  sprites_.prefetch(requests_);
 
   currentClip_.reset();
   for (const WorldItem& item : world_) {
@@ -124,6 +121,29 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   SDL_RenderSetClipRect(renderer_, nullptr);
   drawBars(outputWidth, outputHeight);
   view_ = nullptr;
+}
+
+std::vector<RasterRequest> SceneRenderer::rastersFor(const engine::Engine& engine,
+                                                     const ViewMapping& view) {
+  view_ = &view;
+  collectScene(engine);
+  requestRasters();
+  view_ = nullptr;
+  world_.clear();
+  ui_.clear();
+  return requests_;
+}
+
+void SceneRenderer::collectScene(const engine::Engine& engine) {
+  world_.clear();
+  ui_.clear();
+  listClips_.clear();
+  for (const engine::GameObject* root : engine.roots()) {
+    collect(*root, false, {}, std::nullopt);
+  }
+  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.sortingOrder < b.sortingOrder;
+  });
 }
 
 // A list clips what lies below its content to its viewport, on screen. The
@@ -216,7 +236,7 @@ void SceneRenderer::request(const std::string& file, const engine::GameObject& o
   requests_.push_back({file, box.width, box.height});
 }
 
-void SceneRenderer::prefetch() {
+void SceneRenderer::requestRasters() {
   requests_.clear();
   for (const WorldItem& item : world_) {
     if (auto* sprite = as<engine::SpriteRenderer>(*item.component)) {
@@ -231,7 +251,6 @@ void SceneRenderer::prefetch() {
       request(image->sprite, image->gameObject(), image->size, item.tint);
     }
   }
-  sprites_.prefetch(requests_);
 }
 
 void SceneRenderer::drawComponent(const engine::Component& component, const Tint& tint) {
@@ -497,6 +516,10 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
     return;
   }
   SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
+  if (image.sprite.empty() && drawPlainRect(box, color)) {
+    ++drawn_;
+    return;
+  }
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
                   : ads::isDownloadedSprite(image.sprite)
                       ? downloads_.get(image.sprite)
@@ -506,6 +529,38 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   }
   drawRaster(raster, box, color);
   ++drawn_;
+}
+
+bool SceneRenderer::drawPlainRect(const ScreenBox& box, SDL_Color color) {
+  if (box.angle != 0) {
+    return false;
+  }
+  // The part of the rectangle that shows: a cover or a strip larger than the view shows none of
+  // its rounded corners, and is then a plain fill, far cheaper than a scaled, tinted, blended
+  // raster.
+  const float radius = std::min(box.width, box.height) * kCornerShare;
+  const float left = box.center.x - box.width / 2;
+  const float top = box.center.y - box.height / 2;
+  const float right = left + box.width;
+  const float bottom = top + box.height;
+  const PixelRect& v = view_->view();
+  const float shownLeft = std::max(left, static_cast<float>(v.x));
+  const float shownTop = std::max(top, static_cast<float>(v.y));
+  const float shownRight = std::min(right, static_cast<float>(v.x + v.width));
+  const float shownBottom = std::min(bottom, static_cast<float>(v.y + v.height));
+  if (shownLeft >= shownRight || shownTop >= shownBottom) {
+    return true;  // wholly outside the view
+  }
+  const bool withinRows = shownTop >= top + radius && shownBottom <= bottom - radius;
+  const bool withinColumns = shownLeft >= left + radius && shownRight <= right - radius;
+  if (!withinRows && !withinColumns) {
+    return false;
+  }
+  const auto whole = [](float at) { return static_cast<int>(std::lround(at)); };
+  const SDL_Rect shown{whole(shownLeft), whole(shownTop), whole(shownRight) - whole(shownLeft),
+                       whole(shownBottom) - whole(shownTop)};
+  fills_.fill(shown, color);
+  return true;
 }
 
 Raster SceneRenderer::roundedRect(float width, float height) {

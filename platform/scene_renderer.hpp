@@ -11,6 +11,7 @@
 #include "engine/math.hpp"
 #include "engine/particles.hpp"
 #include "platform/downloaded_image_textures.hpp"
+#include "platform/plain_fills.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
@@ -31,6 +32,8 @@ class SceneRenderer {
   void draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
             int outputHeight);
   std::size_t drawnLastFrame() const { return drawn_; }
+  // The sprites a frame of `engine`'s scene would draw, and at what sizes, without drawing.
+  std::vector<RasterRequest> rastersFor(const engine::Engine& engine, const ViewMapping& view);
 
  private:
   // How a pressed or disabled button changes itself and everything below it: a colour and
@@ -67,13 +70,15 @@ class SceneRenderer {
     SDL_Rect viewport{};
   };
 
+  // The frame's world items in sorting order and its UI items in hierarchy order.
+  void collectScene(const engine::Engine& engine);
   void addListClip(const engine::ScrollView& list);
   void collect(const engine::GameObject& object, bool inUi, Tint tint, Clip clip);
   // Limits drawing to the view and, when given, to `clip` as well; false when
   // nothing of the item can show.
   bool setClip(const Clip& clip);
-  // Has the sprite cache make this frame's new rasters all at once.
-  void prefetch();
+  // The rasters the collected items draw, so the sprite cache makes the new ones all at once.
+  void requestRasters();
   void request(const std::string& file, const engine::GameObject& object, engine::Vec2 size,
                const Tint& tint);
   void drawComponent(const engine::Component& component, const Tint& tint);
@@ -89,6 +94,9 @@ class SceneRenderer {
   // screen; false when none of it can be.
   bool cropToView(ScreenBox& box, SDL_Rect& part) const;
   void drawRaster(const Raster& raster, const ScreenBox& box, SDL_Color color);
+  // Draws a plain UI rectangle as a fill when none of its rounded corners shows; false when
+  // it must be drawn as a raster.
+  bool drawPlainRect(const ScreenBox& box, SDL_Color color);
   Raster roundedRect(float width, float height);
   Raster softDot(float size);
   // A streaming texture of at least width x height pixels for the shine of one sprite.
@@ -113,6 +121,7 @@ class SceneRenderer {
   std::vector<ListClip> listClips_;
   Clip currentClip_;
   std::vector<RasterRequest> requests_;
+  PlainFills fills_;
   DownloadedImageTextures downloads_;
 };
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "engine/file_text.hpp"
 #include "engine/math.hpp"
@@ -135,6 +136,16 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::clear() {
+  if (rasterising_.valid()) {
+    rasterising_.wait();
+  }
+  for (Job& job : prepared_) {
+    if (job.surface) {
+      SDL_FreeSurface(job.surface);
+    }
+  }
+  prepared_.clear();
+  rasterising_ = {};
   for (auto& [file, sprite] : sprites_) {
     for (auto& entry : sprite.rasters) {
       if (entry.raster.texture) {
@@ -323,6 +334,14 @@ Raster SpriteCache::rasterOf(Sprite& sprite, const std::string& label, float wid
     best->lastUsed = frame_;
     return best->raster;
   }
+  if (!prepared_.empty()) {
+    // What a preparation is making may be this very raster.
+    finishPrepared();
+    if (Entry* best = fitting(sprite, wanted, look, growing)) {
+      best->lastUsed = frame_;
+      return best->raster;
+    }
+  }
   std::vector<Job> job{{&sprite, label, heightToRasterise(wanted, growing), nullptr, {}}};
   rasteriseAll(job);
   if (!job[0].surface) {
@@ -361,7 +380,7 @@ Raster SpriteCache::keep(Sprite& sprite, SDL_Surface* surface, int rasterHeight,
   return result;
 }
 
-void SpriteCache::prefetch(const std::vector<RasterRequest>& requests) {
+std::vector<SpriteCache::Job> SpriteCache::jobsFor(const std::vector<RasterRequest>& requests) {
   std::vector<Job> jobs;
   for (const RasterRequest& request : requests) {
     Sprite& sprite = load(request.file);
@@ -380,6 +399,73 @@ void SpriteCache::prefetch(const std::vector<RasterRequest>& requests) {
                       nullptr,
                       {}});
     }
+  }
+  return jobs;
+}
+
+void SpriteCache::prepare(const std::vector<RasterRequest>& requests) {
+  finishPrepared();
+  std::vector<Job> jobs;
+  try {
+    jobs = jobsFor(requests);
+  } catch (const AssetError&) {
+    return;  // the frame that draws the broken file says so
+  }
+  if (jobs.empty()) {
+    return;
+  }
+  prepared_ = std::move(jobs);
+  nextUpload_ = 0;
+  rasterising_ = std::async(std::launch::async, [this] { rasteriseAll(prepared_); });
+}
+
+bool SpriteCache::uploadPrepared(std::chrono::microseconds budget) {
+  if (prepared_.empty()) {
+    return true;
+  }
+  if (rasterising_.valid()) {
+    if (rasterising_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return false;
+    }
+    rasterising_.get();
+  }
+  const auto until = budget == std::chrono::microseconds::max()
+                         ? std::chrono::steady_clock::time_point::max()
+                         : std::chrono::steady_clock::now() + budget;
+  while (nextUpload_ < prepared_.size()) {
+    Job& job = prepared_[nextUpload_++];
+    if (job.surface) {
+      SDL_Surface* surface = std::exchange(job.surface, nullptr);
+      try {
+        keep(*job.sprite, surface, job.rasterHeight, SpriteLook::Normal, job.label);
+      } catch (const AssetError&) {
+        // Left for the frame that draws it to report.
+      }
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      break;
+    }
+  }
+  if (nextUpload_ < prepared_.size()) {
+    return false;
+  }
+  prepared_.clear();
+  return true;
+}
+
+void SpriteCache::finishPrepared() {
+  if (rasterising_.valid()) {
+    rasterising_.wait();
+  }
+  uploadPrepared(std::chrono::microseconds::max());
+}
+
+void SpriteCache::prefetch(const std::vector<RasterRequest>& requests) {
+  std::vector<Job> jobs = jobsFor(requests);
+  if (!jobs.empty() && !prepared_.empty()) {
+    // What a preparation is making may be among them.
+    finishPrepared();
+    jobs = jobsFor(requests);
   }
   rasteriseAll(jobs);
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +74,15 @@ class SpriteCache {
   // Throws AssetError like get().
   void prefetch(const std::vector<RasterRequest>& requests);
 
+  // Rasterises the requested sprites the cache lacks on worker threads, while the frames go on,
+  // for a scene that has not loaded yet. uploadPrepared makes their textures a few at a time;
+  // prefetch and get first finish what is prepared. Broken files are left for the frame that
+  // draws them to report. A newer preparation waits for the one before it.
+  void prepare(const std::vector<RasterRequest>& requests);
+  // Makes textures of prepared rasters for about `budget` of this frame; true when nothing is
+  // left to prepare.
+  bool uploadPrepared(std::chrono::microseconds budget);
+
   // A sprite the game makes itself instead of reading it from art/: `makeSvg` runs the first
   // time `key` is asked for; `aspect` is the width / height of its viewBox.
   Raster generated(const std::string& key, const std::function<std::string()>& makeSvg,
@@ -108,6 +119,10 @@ class SpriteCache {
   };
 
   Sprite& load(const std::string& file);
+  // The jobs for the requests that no kept (or already queued) raster fits.
+  std::vector<Job> jobsFor(const std::vector<RasterRequest>& requests);
+  // Waits for the preparation under way and makes every texture it left.
+  void finishPrepared();
   Raster rasterOf(Sprite& sprite, const std::string& label, float width, float height,
                   SpriteLook look);
   static float wantedHeight(const Sprite& sprite, float width, float height);
@@ -129,6 +144,11 @@ class SpriteCache {
   std::size_t bytes_ = 0;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterisations_ = 0;
+  // A preparation: its jobs, rasterised on a worker while `rasterising` is pending, then
+  // uploaded from `nextUpload` on.
+  std::vector<Job> prepared_;
+  std::future<void> rasterising_;
+  std::size_t nextUpload_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <initializer_list>
 #include <numbers>
 #include <span>
@@ -1014,58 +1015,69 @@ std::vector<SynthClip> synthesizeGameClips(int sampleRate) {
   if (sampleRate < kLowestSampleRate) {
     throw std::invalid_argument("synthesizeGameClips: sample rate below 8000 Hz");
   }
-  std::vector<SynthClip> clips;
-  const auto keep = [&clips](std::string name, Mix&& mix, double peakDb) {
-    clips.push_back(std::move(mix).finish(std::move(name), peakDb));
+  // Every clip is its own work, so they are rendered side by side; the longest (the music)
+  // sets the time.
+  std::vector<std::future<SynthClip>> rendering;
+  const auto keep = [&rendering](std::string name, double peakDb, auto render) {
+    rendering.push_back(
+        std::async(std::launch::async, [name = std::move(name), peakDb, render]() mutable {
+          return render().finish(std::move(name), peakDb);
+        }));
   };
 
-  keep("rub", rub(sampleRate), kTextureDb);
-  keep("pop", pop(sampleRate), kFeatureDb);
-  keep("chime-1",
-       chime(sampleRate, 0.75,
-             {{0.0, pitch("C6")}, {0.075, pitch("E6")}, {0.15, pitch("G6")}, {0.225, pitch("C7")}}),
-       kFeatureDb);
-  keep("chime-2",
-       chime(sampleRate, 0.85,
-             {{0.0, pitch("D6")},
-              {0.065, pitch("G6")},
-              {0.13, pitch("B6")},
-              {0.195, pitch("D7")},
-              {0.26, pitch("G7")}}),
-       kFeatureDb);
-  keep("chime-3",
-       chime(sampleRate, 0.85,
-             {{0.0, pitch("F6")},
-              {0.08, pitch("A6")},
-              {0.16, pitch("C7")},
-              {0.3, pitch("A6")},
-              {0.3, pitch("F7")}}),
-       kFeatureDb);
-  keep("sparkle", sparkle(sampleRate), kLightDb);
-  keep("spray", spray(sampleRate), kTextureDb);
-  keep("click-1", tick(sampleRate), kLightDb);
-  keep("click-2", boop(sampleRate, Wave::kSine, 840.0, 0.5), kLightDb);
-  keep("click-3", boop(sampleRate, Wave::kTriangle, 480.0, 1.9), kLightDb);
-  keep("click-4", tap(sampleRate), kLightDb);
-  keep("click-5", doubleBlip(sampleRate), kLightDb);
-  keep("click-6", bloop(sampleRate), kLightDb);
-  keep("whoosh", whoosh(sampleRate), kLightDb);
-  keep("light-on", lightSwitch(sampleRate, 2400.0, 0x4c4f4e00u), kLightDb);
-  keep("light-off", lightSwitch(sampleRate, 1400.0, 0x4c4f4600u), kLightDb);
-  keep("celebrate-1", celebrateRepeated(sampleRate), kFeatureDb);
-  keep("celebrate-2", celebrateClimbing(sampleRate), kFeatureDb);
+  keep("rub", kTextureDb, [=] { return rub(sampleRate); });
+  keep("pop", kFeatureDb, [=] { return pop(sampleRate); });
+  keep("chime-1", kFeatureDb, [=] {
+    return chime(
+        sampleRate, 0.75,
+        {{0.0, pitch("C6")}, {0.075, pitch("E6")}, {0.15, pitch("G6")}, {0.225, pitch("C7")}});
+  });
+  keep("chime-2", kFeatureDb, [=] {
+    return chime(sampleRate, 0.85,
+                 {{0.0, pitch("D6")},
+                  {0.065, pitch("G6")},
+                  {0.13, pitch("B6")},
+                  {0.195, pitch("D7")},
+                  {0.26, pitch("G7")}});
+  });
+  keep("chime-3", kFeatureDb, [=] {
+    return chime(sampleRate, 0.85,
+                 {{0.0, pitch("F6")},
+                  {0.08, pitch("A6")},
+                  {0.16, pitch("C7")},
+                  {0.3, pitch("A6")},
+                  {0.3, pitch("F7")}});
+  });
+  keep("sparkle", kLightDb, [=] { return sparkle(sampleRate); });
+  keep("spray", kTextureDb, [=] { return spray(sampleRate); });
+  keep("click-1", kLightDb, [=] { return tick(sampleRate); });
+  keep("click-2", kLightDb, [=] { return boop(sampleRate, Wave::kSine, 840.0, 0.5); });
+  keep("click-3", kLightDb, [=] { return boop(sampleRate, Wave::kTriangle, 480.0, 1.9); });
+  keep("click-4", kLightDb, [=] { return tap(sampleRate); });
+  keep("click-5", kLightDb, [=] { return doubleBlip(sampleRate); });
+  keep("click-6", kLightDb, [=] { return bloop(sampleRate); });
+  keep("whoosh", kLightDb, [=] { return whoosh(sampleRate); });
+  keep("light-on", kLightDb, [=] { return lightSwitch(sampleRate, 2400.0, 0x4c4f4e00u); });
+  keep("light-off", kLightDb, [=] { return lightSwitch(sampleRate, 1400.0, 0x4c4f4600u); });
+  keep("celebrate-1", kFeatureDb, [=] { return celebrateRepeated(sampleRate); });
+  keep("celebrate-2", kFeatureDb, [=] { return celebrateClimbing(sampleRate); });
   std::uint32_t voiceSeed = 0x564f0000u;
   for (const VoiceMotif& motif : voiceMotifs()) {
-    keep(motif.name, sing(sampleRate, motif, voiceSeed), kVoiceDb);
+    keep(motif.name, kVoiceDb, [=] { return sing(sampleRate, motif, voiceSeed); });
     voiceSeed += 0x100u;
   }
   // "Ta-da!" when a room's sticker lands: a short "ta", then a held "daa" a fourth higher.
-  keep("ta-da",
-       sing(sampleRate, {"ta-da", pitch("G4"), {{0, 0.16, Vowel::kA}, {5, 0.62, Vowel::kA}}},
-            0x54414400u),
-       kVoiceDb);
-  keep("fanfare", fanfare(sampleRate), kFeatureDb);
-  keep("music", music(sampleRate), kMusicDb);
+  keep("ta-da", kVoiceDb, [=] {
+    return sing(sampleRate, {"ta-da", pitch("G4"), {{0, 0.16, Vowel::kA}, {5, 0.62, Vowel::kA}}},
+                0x54414400u);
+  });
+  keep("fanfare", kFeatureDb, [=] { return fanfare(sampleRate); });
+  keep("music", kMusicDb, [=] { return music(sampleRate); });
+  std::vector<SynthClip> clips;
+  clips.reserve(rendering.size());
+  for (auto& clip : rendering) {
+    clips.push_back(clip.get());
+  }
   return clips;
 }
 

@@ -45,6 +45,10 @@ void Loading::start() {
   }
   bar->size = {0, kHeight};
   isFilling = true;
+  // The room's pictures are made while the bar fills, so that it arrives without a stall.
+  if (const shell::Room* room = shell::findRoom(SwitchScene::parent_name)) {
+    engine().prepareScene(room->scene);
+  }
 }
 
 // --- Frame update --------------------------------------------------------------------

@@ -70,6 +70,8 @@ void Logo::fields(engine::FieldVisitor& v) {
 // The engine follows one finger only, so there is no multi-touch to switch off.
 void Logo::start() {
   engine().services().setKeepScreenOn(true);
+  // The play button leads there; its pictures are made while the menu waits.
+  engine().prepareScene(shell::kRoomSelectionScene);
   PlayFunction();
   MobAdsNetwork* ads = MobAdsNetwork::instance.get();
   if (!ads) {

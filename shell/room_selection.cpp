@@ -137,6 +137,8 @@ void SwitchScene::fields(engine::FieldVisitor& v) {
 }
 
 void SwitchScene::start() {
+  // Every play button leads to the loading scene; its pictures are made while the player looks.
+  engine().prepareScene(shell::kLoadingScene);
   auto scripts = engine().active<RewardedScript>();
   manager = scripts.empty() ? nullptr : scripts.front();
 }

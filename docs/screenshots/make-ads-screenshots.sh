@@ -20,6 +20,8 @@ ln -s "$repo/art" "$work/assets/art"
 for scene in "$repo"/scenes/*; do
   ln -s "$scene" "$work/assets/scenes/"
 done
+# The stand-in menu below must replace the link, not write through it into the repository.
+rm "$work/assets/scenes/main_menu.json"
 
 cat > "$work/assets/scenes/main_menu.json" <<'JSON'
 {

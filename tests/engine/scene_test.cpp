@@ -344,6 +344,35 @@ TEST_F(SceneTest, LoadingASceneReplacesItAndSurvivorsStay) {
   EXPECT_FALSE(engine.find("/Mop"));
 }
 
+// A preview shows what a scene holds before it loads; nothing of it may run, or the game
+// would hear from behaviours of a scene that is not there.
+TEST_F(SceneTest, APreviewBuildsTheSceneWithoutWakingIt) {
+  fs::path menu = write("menu.json", json::parse(R"({"objects": [
+      {"name": "Music", "components": [{"type": "Keeper"},
+        {"type": "SpriteRenderer", "sprite": "", "size": [2, 1]}]}]})"));
+  engine::Engine preview({.sceneFiles = {menu}, .preview = true});
+  Keeper::awakes = 0;
+  auto roots = engine::SceneBuilder(preview).load(menu);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(Keeper::awakes, 0);
+  EXPECT_FALSE(preview.survivesLoads(*roots[0]));
+  auto* sprite = roots[0]->getComponent<engine::SpriteRenderer>();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_FLOAT_EQ(sprite->size.x, 2);
+}
+
+TEST_F(SceneTest, TheSceneToPrepareStandsUntilItLoads) {
+  fs::path a = write("a.json", json::parse(R"({"objects": []})"));
+  fs::path b = write("b.json", json::parse(R"({"objects": []})"));
+  engine::Engine engine({.sceneFiles = {a, b}});
+  EXPECT_EQ(engine.sceneToPrepare(), -1);
+  engine.prepareScene(1);
+  engine.loadSceneNow(0);
+  EXPECT_EQ(engine.sceneToPrepare(), 1);
+  engine.loadSceneNow(1);
+  EXPECT_EQ(engine.sceneToPrepare(), -1);
+}
+
 TEST_F(SceneTest, SceneResetsRunOnEveryLoad) {
   fs::path a = write("a.json", json::parse(R"({"objects": []})"));
   engine::Engine engine({.sceneFiles = {a}});

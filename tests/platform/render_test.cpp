@@ -400,6 +400,33 @@ TEST_F(RenderTest, PlainUiImagesHaveRoundedCorners) {
   EXPECT_THAT(colourAt(*picture, {1.97f, 1.97f}), Near(kBackground));  // a corner
 }
 
+// The ads' covers and strips are larger than the view, so none of their corners shows: they
+// are drawn as plain fills, which must blend exactly as the raster did, edge to edge.
+TEST_F(RenderTest, TranslucentCoversBlendEvenlyOverTheWholeView) {
+  sprite("World", "test/red.svg", {-4, 0, 0}, {4, 4});
+  auto& cover = engine.createObject("Cover", &canvas());
+  auto& image = cover.addComponent<engine::Image>();
+  image.color = {0, 0, 1, 0.5f};
+  image.size = {2520, 1600};  // the view and 300 more on every side
+  auto& strip = engine.createObject("Strip", &canvas());
+  strip.setLocalPosition({0, -450, 0});
+  auto& band = strip.addComponent<engine::Image>();
+  band.color = {1, 1, 1, 1};
+  band.size = {2520, 100};
+  auto picture = draw();
+  ASSERT_TRUE(picture);
+  const Rgb overRed{128, 0, 128};
+  const Rgb overBackground{26, 51, 204};
+  EXPECT_THAT(colourAt(*picture, {-4, 0}), Near(overRed));
+  EXPECT_THAT(colourAt(*picture, {4, 2}), Near(overBackground));
+  EXPECT_THAT(picture->at(0, 0), Near(overBackground));
+  EXPECT_THAT(picture->at(kWidth - 1, 0), Near(overBackground));
+  // The opaque strip along the bottom of the view, to its very corners.
+  EXPECT_THAT(picture->at(0, kHeight - 1), Near(kWhite));
+  EXPECT_THAT(picture->at(kWidth - 1, kHeight - 1), Near(kWhite));
+  EXPECT_THAT(picture->at(kWidth / 2, kHeight - 60), Near(overBackground));
+}
+
 TEST_F(RenderTest, TextLeavesInkInsideItsBox) {
   auto& label = engine.createObject("Label", &canvas());
   auto& text = label.addComponent<engine::Text>();

@@ -189,8 +189,9 @@ class RuntimeTest : public ::testing::Test {
     return object;
   }
 
-  std::unique_ptr<Picture> draw() {
-    runtime().render(engine);
+  std::unique_ptr<Picture> draw() { return draw(engine); }
+  std::unique_ptr<Picture> draw(const engine::Engine& world) {
+    runtime().render(world);
     std::filesystem::path file = frames_.path() / "frame.png";
     std::string error;
     if (!runtime().screenshot(file, error)) {
@@ -201,7 +202,10 @@ class RuntimeTest : public ::testing::Test {
   }
 
   Rgb colourAt(const Picture& picture, engine::Vec2 world) {
-    engine::Vec2 window = runtime().worldToWindow(engine, world);
+    return colourAt(engine, picture, world);
+  }
+  Rgb colourAt(const engine::Engine& scene, const Picture& picture, engine::Vec2 world) {
+    engine::Vec2 window = runtime().worldToWindow(scene, world);
     return picture.at(static_cast<int>(window.x), static_cast<int>(window.y));
   }
 

@@ -168,6 +168,24 @@ INSTANTIATE_TEST_SUITE_P(Names, NoRoomTest, ::testing::Values("", "Attic", "bath
                            return std::string(*test.param ? test.param : "Empty");
                          });
 
+// While the bar fills, the chosen room is the scene to get ready; without a room there is
+// nothing to prepare.
+TEST_F(SelectionWorld, LoadingPreparesTheChosenRoomWhileItsBarFills) {
+  enter(kMenuScene);
+  SwitchScene::parent_name = "KiTchen";
+  engine.loadSceneNow(kLoadingScene);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(engine.sceneToPrepare(), 5);
+  ASSERT_GT(framesUntilSceneChanges(600), 0);
+  EXPECT_EQ(engine.sceneIndex(), 5);
+  EXPECT_EQ(engine.sceneToPrepare(), -1);
+
+  SwitchScene::parent_name.clear();
+  engine.loadSceneNow(kLoadingScene);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(engine.sceneToPrepare(), -1);
+}
+
 struct AdCase {
   const char* label;
   const char* chosen;

@@ -222,6 +222,16 @@ TEST_F(ShellScenesTest, RewardUnlocksTheRoomOfThePressedLock) {
   EXPECT_FALSE(playPressable("KiTchen"));
 }
 
+// The menu and the room selection each name the scene their play buttons lead to, so that
+// its pictures are ready when the player presses one.
+TEST_F(ShellScenesTest, TheMenuAndTheSelectionPrepareWhereTheirButtonsLead) {
+  engine.loadSceneNow(kMenu);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(engine.sceneToPrepare(), kSelection);
+  enter(kSelection);
+  EXPECT_EQ(engine.sceneToPrepare(), kLoading);
+}
+
 struct FailureCase {
   const char* label;
   Reachability network;
