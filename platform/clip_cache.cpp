@@ -139,10 +139,12 @@ std::optional<std::vector<SynthClip>> ClipCache::read(int sampleRate) const {
     clip.name = body.getString();
     clip.sampleRate = sampleRate;
     clip.channels = body.get<std::int32_t>();
-    const auto samples = body.get<std::uint64_t>();
-    if (!body.ok() || clip.channels < 1 || clip.channels > 2 || samples > kMostSamples) {
+    const auto stored = body.get<std::uint64_t>();
+    if (!body.ok() || clip.channels < 1 || clip.channels > 2 || stored > kMostSamples) {
       return std::nullopt;
     }
+    // Within the limit, so it fits a size on every target (the web's is 32 bits).
+    const auto samples = static_cast<std::size_t>(stored);
     const char* data = body.bytes(samples * sizeof(std::int16_t));
     if (!data) {
       return std::nullopt;

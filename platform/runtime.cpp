@@ -17,6 +17,7 @@
 
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
+#include "platform/background.hpp"
 #include "platform/clip_cache.hpp"
 #include "platform/desktop_services.hpp"
 #include "platform/scene_preparer.hpp"
@@ -37,6 +38,23 @@ constexpr int kMixerFrequency = 44100;
 constexpr int kMixerChunkBytes = 1024;
 // Frames a second in a window whose display does not say its rate.
 constexpr int kDefaultFrameRate = 60;
+// How long without a touch before a window draws at half its rate.
+constexpr std::chrono::seconds kIdleAfter{2};
+
+bool isPlayerInput(std::uint32_t type) {
+  switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return true;
+    default:
+      return false;
+  }
+}
 // Textures of a scene prepared ahead are made within this much of each frame.
 constexpr std::chrono::microseconds kUploadBudget{3000};
 
@@ -165,6 +183,7 @@ struct Runtime::Impl {
   bool paced = false;
   std::chrono::nanoseconds framePeriod{0};
   std::chrono::steady_clock::time_point nextFrame;
+  std::chrono::steady_clock::time_point lastInput;  // a key, a button, a finger or the mouse
   int frameWidth = 0;
   int frameHeight = 0;
   bool frameDrawn = false;
@@ -297,7 +316,8 @@ bool Runtime::Impl::openWindow(std::string& error) {
 
 void Runtime::Impl::choosePacing() {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  paced = !options.headless && driver != "offscreen" && driver != "dummy";
+  // A page is paced by the browser's frame callback; a window by the game itself.
+  paced = !options.headless && driver != "offscreen" && driver != "dummy" && driver != "emscripten";
   SDL_DisplayMode mode;
   int rate = 0;
   if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
@@ -305,6 +325,7 @@ void Runtime::Impl::choosePacing() {
   }
   framePeriod = std::chrono::nanoseconds(1'000'000'000 / (rate > 0 ? rate : kDefaultFrameRate));
   nextFrame = std::chrono::steady_clock::now();
+  lastInput = nextFrame;
 }
 
 void Runtime::Impl::waitForNextFrame() {
@@ -316,8 +337,11 @@ void Runtime::Impl::waitForNextFrame() {
     std::this_thread::sleep_for(nextFrame - now);
     now = nextFrame;
   }
+  // Nobody has touched the game for a while (a menu waiting, a tablet put down): every other
+  // beat is skipped, which halves the drawing; the next touch brings the full rate back at once.
+  const bool idle = now - lastInput > kIdleAfter;
   // A late frame starts the beat afresh instead of hurrying the ones after it.
-  nextFrame = std::max(nextFrame + framePeriod, now);
+  nextFrame = std::max(nextFrame + (idle ? framePeriod * 2 : framePeriod), now);
 }
 
 void Runtime::Impl::openMixer() {
@@ -377,8 +401,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   runtimeOpen = true;
   impl->options = options;
   impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
-  impl->clipsMade = std::async(
-      std::launch::async, [dir = impl->cacheDir] { return ClipCache(dir).clips(kMixerFrequency); });
+  impl->clipsMade =
+      startInBackground([dir = impl->cacheDir] { return ClipCache(dir).clips(kMixerFrequency); });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
@@ -470,6 +494,9 @@ bool Runtime::pollEvents(engine::Engine& engine) {
   };
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (isPlayerInput(event.type)) {
+      impl.lastInput = std::chrono::steady_clock::now();
+    }
     switch (event.type) {
       case SDL_QUIT:
         open = false;
@@ -521,6 +548,10 @@ bool Runtime::pollEvents(engine::Engine& engine) {
       default:
         break;
     }
+  }
+  // A finger resting on a tool is play too.
+  if (impl.mouseHeld || impl.finger) {
+    impl.lastInput = std::chrono::steady_clock::now();
   }
   return open && !quitRequested();
 }

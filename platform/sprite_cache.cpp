@@ -11,6 +11,7 @@
 #include "engine/file_text.hpp"
 #include "engine/math.hpp"
 #include "engine/scene_file.hpp"
+#include "platform/background.hpp"
 #include "platform/runtime.hpp"
 #include "platform/svg_bands.hpp"
 
@@ -416,7 +417,7 @@ void SpriteCache::prepare(const std::vector<RasterRequest>& requests) {
   }
   prepared_ = std::move(jobs);
   nextUpload_ = 0;
-  rasterising_ = std::async(std::launch::async, [this] { rasteriseAll(prepared_); });
+  rasterising_ = startInBackground([this] { rasteriseAll(prepared_); });
 }
 
 bool SpriteCache::uploadPrepared(std::chrono::microseconds budget) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/background.hpp"
+
 namespace platform {
 
 double SynthClip::seconds() const {
@@ -1019,10 +1021,9 @@ std::vector<SynthClip> synthesizeGameClips(int sampleRate) {
   // sets the time.
   std::vector<std::future<SynthClip>> rendering;
   const auto keep = [&rendering](std::string name, double peakDb, auto render) {
-    rendering.push_back(
-        std::async(std::launch::async, [name = std::move(name), peakDb, render]() mutable {
-          return render().finish(std::move(name), peakDb);
-        }));
+    rendering.push_back(startInBackground([name = std::move(name), peakDb, render]() mutable {
+      return render().finish(std::move(name), peakDb);
+    }));
   };
 
   keep("rub", kTextureDb, [=] { return rub(sampleRate); });

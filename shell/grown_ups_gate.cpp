@@ -48,6 +48,10 @@ void GrownUpsGate::fields(engine::FieldVisitor& v) {
   v.field("answer", answer);
   v.state("link", link_);
   v.state("typed", typed_);
+  // The question's two numbers, so that a test driving the game through its dump can answer
+  // as a grown-up would; a child sees only the words.
+  v.state("first", first_);
+  v.state("second", second_);
 }
 
 // --- Operations ----------------------------------------------------------------

@@ -33,6 +33,17 @@ after(async () => {
   fs.rmSync(FEEDS, {recursive: true, force: true});
 });
 
+// A grown-up answers the gate that a link opened: the product of its two numbers on the keypad.
+async function answerGate() {
+  const gatePath = "/Grown-ups Gate";
+  const dump = await game.until((d) => shown(d, gatePath + "/Panel"), "the grown-ups' gate");
+  const fields = objectAt(dump, gatePath).behaviours[0].fields;
+  for (const digit of String(fields.first * fields.second)) {
+    await game.tap(gatePath + "/Panel/Box/Key " + digit);
+  }
+  await game.tap(gatePath + "/Panel/Box/Answer");
+}
+
 // Taps until the dump says the tap did its work (buttons ignore taps while they fade in).
 async function tapUntil(objectPath, test, what) {
   const end = Date.now() + 15000;
@@ -143,17 +154,13 @@ test("the promotion feed and its icons come through the browser's fetch, within 
   // An icon opens its game's store page in a new tab that gets no handle on the game.
   await tapUntil("/Canvas/More Games Button", (d) => shown(d, "/More Games/Panel"),
                  "the more-games panel");
-  const opened = await (async () => {
-    const end = Date.now() + 15000;
-    for (;;) {
-      await game.tap("/More Games/Panel/Box/Icon 1/Slot");
-      const asked = await game.page.evaluate(() => window.openedForTest);
-      if (asked.length || Date.now() > end) {
-        return asked;
-      }
-      await new Promise((resolve) => setTimeout(resolve, 300));
-    }
-  })();
+  // It asks the grown-ups' gate first; the right answer opens the page.
+  await tapUntil("/More Games/Panel/Box/Icon 1/Slot", (d) => shown(d, "/Grown-ups Gate/Panel"),
+                 "the gate");
+  assert.deepEqual(await game.page.evaluate(() => window.openedForTest), []);
+  await answerGate();
+  await game.until(() => true, "a frame");
+  const opened = await game.page.evaluate(() => window.openedForTest);
   assert.deepEqual(opened, [["https://apps.store.example/store/apps/details?id=" +
                              "com.tidyhouse.bubblebath", "_blank", "noopener,noreferrer"]]);
   // The exit panel's rate button asks for the phone's store; the page opens the store's web page.
@@ -161,7 +168,9 @@ test("the promotion feed and its icons come through the browser's fetch, within 
   await game.until((d) => !shown(d, "/More Games/Panel"), "the panel to close");
   await game.page.keyboard.press("Escape");
   await game.until((d) => shown(d, "/Canvas/Exit Panel"), "the exit panel");
-  await tapUntil("/Canvas/Exit Panel/Box/Rate", () => true, "a tap");
+  await tapUntil("/Canvas/Exit Panel/Box/Rate", (d) => shown(d, "/Grown-ups Gate/Panel"),
+                 "the gate");
+  await answerGate();
   await game.until(() => true, "a frame");
   const rated = await game.page.evaluate(() => window.openedForTest.slice(1));
   assert.deepEqual(rated, [["https://apps.store.example/store/apps/details?id=com.tidyhouse.game",
