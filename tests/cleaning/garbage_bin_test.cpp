@@ -220,7 +220,7 @@ TEST_P(BinTest, TakesEachPieceAtItsFirstTouchAndCountsItWhenItsHopEnds) {
 
   // It no longer follows the finger, and letting go brings back only the
   // hints of the pieces still out.
-  moveFinger({0, 4});
+  moveTo({0, 4});
   EXPECT_GT(engine::distance(first.position(), {0, 4, 0}), 2.0f);
   release();
   EXPECT_FALSE(hints[0]->activeSelf());
@@ -234,12 +234,12 @@ TEST_P(BinTest, TakesEachPieceAtItsFirstTouchAndCountsItWhenItsHopEnds) {
   }
   EXPECT_EQ(counted(), 0);
   EXPECT_NEAR(highest, std::max(kDropPoint.y, c.hopTo.y) + c.jumpPower, 0.15f);
-  run(0.2);
+  seconds(0.2);
   EXPECT_EQ(counted(), 1);
   expectNear(first.position(), {c.hopTo.x, c.hopTo.y, 0}, "landed piece");
 
   // A piece counts once, however long it stays inside the bin.
-  run(0.5);
+  seconds(0.5);
   EXPECT_EQ(counted(), 1);
   EXPECT_EQ(landings(), 1);
 }
@@ -253,12 +253,12 @@ TEST_P(BinTest, TheLastLandingSendsTheBinAwayAndOnlyItsArrivalHandsBackToTheBoar
   carry(*pieces.back(), kDropPoint);
   release();
   // Every piece before the last has landed; the last is still in the air.
-  run(c.hopSeconds - 0.12);
+  seconds(c.hopSeconds - 0.12);
   EXPECT_EQ(counted(), c.target - 1);
   expectNear(bin->position(), kBinSpot, "bin waiting for the last hop");
   EXPECT_TRUE(bin->activeSelf());
 
-  run(0.2);
+  seconds(0.2);
   EXPECT_EQ(counted(), c.target);
   EXPECT_EQ(landings(), c.target);
   if (!c.parking) {
@@ -269,13 +269,13 @@ TEST_P(BinTest, TheLastLandingSendsTheBinAwayAndOnlyItsArrivalHandsBackToTheBoar
     return;
   }
   // Half way to its parking place the task is not over yet.
-  run(0.4);
+  seconds(0.4);
   EXPECT_GT(bin->position().x, kBinSpot.x + 0.1f);
   EXPECT_FALSE(board->activeSelf());
   EXPECT_FALSE(next->interactable);
   EXPECT_TRUE(bin->getComponent<BoxCollider2D>()->enabled());
 
-  run(0.7);
+  seconds(0.7);
   const Vec3 parked{c.parking->x, c.parking->y, 0};
   expectNear(bin->position(), parked, "parked bin");
   EXPECT_FALSE(bin->getComponent<BoxCollider2D>()->enabled());
@@ -298,7 +298,7 @@ TEST_P(BinTest, IgnoresToolsAndPiecesOfOtherKinds) {
     release();
     expectNear(stranger.position(), {-8, -3, 0}, "a stranger goes back home");
   }
-  run(1.5);
+  seconds(1.5);
   EXPECT_EQ(counted(), 0);
   EXPECT_EQ(landings(), 0);
 }

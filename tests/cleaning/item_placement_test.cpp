@@ -136,7 +136,7 @@ TEST_P(PlacementTest, EachThingSnapsOnItsOutlineForGoodAndTheLastShowsTheBoard) 
 
     // The finger goes on without it; letting go leaves it and its outline be,
     // and gives the shine back to the things still lying about.
-    moveFinger({0, -4});
+    moveTo({0, -4});
     release();
     EXPECT_EQ(thing.position(), outline.position()) << at;
     EXPECT_FALSE(shiny(thing)) << at;
@@ -161,7 +161,7 @@ TEST_P(PlacementTest, AThingPassesOverAnotherThingsOutline) {
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);
   expectNear(thing.position(), outlines[0]->position(), "still in hand");
 
-  moveFinger(outlines[1]->position().xy());
+  moveTo(outlines[1]->position().xy());
   EXPECT_EQ(counted(), 1);
   EXPECT_EQ(thing.position(), outlines[1]->position());
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);
@@ -175,7 +175,7 @@ TEST_P(PlacementTest, APlacedThingCannotBePickedUpAgain) {
   release();
   press(thing.position().xy());
   EXPECT_EQ(engine.input().heldObject(), nullptr);
-  moveFinger({0, -4});
+  moveTo({0, -4});
   release();
   EXPECT_EQ(thing.position(), outlines[0]->position());
   EXPECT_EQ(counted(), 1);

@@ -74,7 +74,7 @@ class BathroomTest : public RoomFixture {
       }
     });
     loadRoom(kBathroom);
-    frames(1);
+    step();
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
 
@@ -355,7 +355,7 @@ TEST_F(BathroomTest, TargetsStayInertUntilTheToolHasArrived) {
   const Task& mop = kTasks[1];
   click(taskButton(mop));
   EXPECT_FALSE(panelShown());
-  frames(5);  // half way through the glide
+  step(5);  // half way through the glide
   for (GameObject* stain : targetsOf(mop)) {
     EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled());
     EXPECT_FALSE(stain->child(0)->activeSelf());
@@ -611,7 +611,7 @@ TEST_F(BathroomCloseupTest, EverythingAFingerTakesIsBig) {
     at(root).setActive(true);
   }
   at(kToiletBoard).setActive(true);
-  frames(1);
+  step();
   for (GameObject* object : engine.objectsInHierarchyOrder()) {
     const std::string path = object->path();
     const bool inCloseup = path.starts_with(kMirrorCloseup) || path.starts_with(kToiletCloseup);

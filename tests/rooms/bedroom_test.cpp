@@ -109,7 +109,7 @@ TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
   for (GameObject* tool : at(std::string(kWindowCloseup) + "/Tools").children()) {
     tool->setActive(true);
   }
-  frames(1);
+  step();
   const nlohmann::json state = engine::dumpState(engine, {});
   for (const auto& object : state["objects"]) {
     for (const auto& behaviour : object["behaviours"]) {
@@ -329,7 +329,7 @@ TEST_F(BedroomTest, ButtonsAreBoundToTheBoard) {
 // A tool waits off screen and glides in only when its button is pressed; its
 // targets ignore it until it has arrived.
 TEST_F(BedroomTest, ToolsWaitOffScreenAndTargetsStayInertDuringTheGlide) {
-  frames(1);
+  step();
   for (const TaskCase& c : kTasks) {
     EXPECT_GT(at(c.tool).position().x, 9.3f) << c.tool;
   }
@@ -347,7 +347,7 @@ TEST_F(BedroomTest, ToolsWaitOffScreenAndTargetsStayInertDuringTheGlide) {
 }
 
 TEST_F(BedroomTest, EveryTaskPlaysFromItsButtonToItsEnd) {
-  frames(1);
+  step();
   EXPECT_FALSE(nextEnabled()) << "nothing is done yet";
   for (const TaskCase& c : kTasks) {
     SCOPED_TRACE(c.button);
@@ -399,7 +399,7 @@ TEST_F(BedroomTest, TheWindowStaysShutUntilTheDustingEnds) {
 
 // A spent button does nothing: its tool stays where its task left it.
 TEST_F(BedroomTest, ASpentButtonStartsNothing) {
-  frames(1);
+  step();
   click(kTasks[1].button);
   seconds(0.5);
   for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
@@ -417,7 +417,7 @@ TEST_F(BedroomTest, ASpentButtonStartsNothing) {
 
 // Pieces count when their hop ends: the bin waits for the last one to land.
 TEST_F(BedroomTest, TheBinLeavesOnlyAfterTheLastPieceHasLanded) {
-  frames(1);
+  step();
   click(kTasks[0].button);
   seconds(0.5);
   GameObject& bin = at("/Tools/dustbin");
@@ -432,7 +432,7 @@ TEST_F(BedroomTest, TheBinLeavesOnlyAfterTheLastPieceHasLanded) {
 }
 
 TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
-  frames(1);
+  step();
   // With a task under way the panel is hidden; the last thing shows it again.
   click(kTasks[2].button);
   seconds(0.5);
@@ -441,7 +441,7 @@ TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
     const std::string path = std::string("/Things/") + c.thing;
     GameObject& thing = at(path);
     placeThing(thing, at(path + " outline"));
-    frames(1);
+    step();
     EXPECT_NEAR(thing.position().x, c.home.x, 1e-4f) << c.thing;
     EXPECT_NEAR(thing.position().y, c.home.y, 1e-4f) << c.thing;
     EXPECT_EQ(thing.getComponent<engine::SpriteRenderer>()->sortingOrder, 4) << c.thing;
@@ -454,7 +454,7 @@ TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
 // Things can be put away from the first frame, with the board still showing:
 // let go elsewhere, a thing goes back where it lay; on its outline it stays.
 TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
-  frames(1);
+  step();
   ASSERT_TRUE(panelShown());
   GameObject& ball = at("/Things/ball");
   const Vec3 onTheFloor = ball.position();
@@ -491,7 +491,7 @@ class BedroomCloseupTest : public BedroomTest {
   // Every thing put back and the five tasks played; the last one leaves the
   // loading overlay showing.
   void cleanTheRoom() {
-    frames(1);
+    step();
     for (const HomeCase& c : kHomes) {
       const std::string path = std::string("/Things/") + c.thing;
       placeThing(at(path), at(path + " outline"));
@@ -510,12 +510,6 @@ class BedroomCloseupTest : public BedroomTest {
         seconds(2);
       }
     }
-  }
-
-  // A finger's tap on an object of the room.
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
   }
 
   // One step of the board on the two water spots: its button, now open, shows
@@ -591,7 +585,7 @@ TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton)
 
   seconds(3);  // the finale's buttons pop in
   click("/Finale/Buttons/Another Room");
-  frames(1);
+  step();
   EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
 }
 
@@ -626,7 +620,7 @@ TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
   for (GameObject* t : at(inCloseup("Tools")).children()) {
     t->setActive(true);
   }
-  frames(1);
+  step();
   for (GameObject* t : at(inCloseup("Tools")).children()) {
     const engine::Rect box = t->getComponent<engine::BoxCollider2D>()->bounds();
     EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << t->path();

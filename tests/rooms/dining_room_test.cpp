@@ -111,7 +111,7 @@ class DiningRoom : public RoomFixture {
  protected:
   void SetUp() override {
     loadRoom(kDiningRoom);
-    frames(1);
+    step();
   }
 
   DeclaredFields boardFields() { return DeclaredFields(component<DinningMainGrid>(kBoard)); }
@@ -356,7 +356,7 @@ TEST_F(DiningRoom, EveryThingSnapsOntoItsOutlineAndTheLastOneShowsTheBoard) {
     EXPECT_TRUE(outlines[i]->activeSelf()) << "the outline shows while its thing is held";
     glide(home, xy(*outlines[i]), 0.4);
     release();
-    frames(1);
+    step();
     expectNear(xy(*things[i]), xy(*outlines[i]), "snapped onto the outline");
     EXPECT_EQ(things[i]->localRotation().z, 0.0f);
     EXPECT_EQ(things[i]->getComponent<Drag>(), nullptr);
@@ -598,11 +598,6 @@ class DiningCupboard : public DiningRoom {
     seconds(2.1);
   }
 
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
-
   // The list's icons, in the list's order.
   std::vector<GameObject*> icons() const {
     std::vector<GameObject*> out;
@@ -731,7 +726,7 @@ TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
   ASSERT_EQ(DumoDrag::counter, 5);
 
   loadRoom(kDiningRoom);
-  frames(1);
+  step();
   cleanTheRoom();
   tap(kDoor);
   for (GameObject* icon : icons()) {
@@ -747,7 +742,7 @@ TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
 TEST_F(DiningCupboard, EveryPieceAndItsPlaceAreBig) {
   at(kCloseup).setActive(true);
   at(kGrid).setActive(true);
-  frames(1);
+  step();
   const std::vector<GameObject*> pieces = icons();
   ASSERT_EQ(pieces.size(), kTableware);
   std::set<const GameObject*> slots;

@@ -134,7 +134,7 @@ class KitchenTest : public RoomFixture {
       }
     });
     loadRoom(kKitchen);
-    frames(1);
+    step();
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
 
@@ -408,7 +408,7 @@ TEST_F(KitchenTest, TargetsStayInertUntilTheirToolHasArrived) {
     ASSERT_TRUE(panelShown());
     click(taskButton(task));
     EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
-    frames(5);  // half way through the glide
+    step(5);  // half way through the glide
     for (GameObject* target : withBehaviour(task.targetType)) {
       EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
       EXPECT_FALSE(target->child(0)->activeSelf()) << target->path();
@@ -444,7 +444,7 @@ TEST_F(KitchenTest, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
   startTask(kBin);
   const Vec3 docked = at(kBin.tool).position();
   playTargets(kBin);
-  frames(2);
+  step(2);
   EXPECT_EQ(at(kBin.tool).position(), docked);
   EXPECT_FALSE(panelShown());
   seconds(0.8);
@@ -724,7 +724,7 @@ TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
   at(under(kSinkCloseup, "Tray")).setActive(true);
   at(under(kSinkCloseup, "Outlines")).setActive(true);
   at(kSinkBoard).setActive(true);
-  frames(1);
+  step();
   for (GameObject* object : engine.objectsInHierarchyOrder()) {
     const std::string path = object->path();
     const bool inCloseup = path.starts_with(kSinkCloseup) || path.starts_with(kPipeCloseup) ||
