@@ -22,7 +22,11 @@ class Driver {
  public:
   // `engine` may still be under construction (a fixture's member): it is only
   // used once a test runs.
-  Driver(engine::Engine& engine, double frameSeconds) : engine_(engine), frame_(frameSeconds) {}
+  Driver(engine::Engine& engine, double frameSeconds) : engine_(&engine), frame_(frameSeconds) {}
+  // For fixtures that start the game again: drives nothing until `drive`
+  // names the engine, and a new one from then on.
+  explicit Driver(double frameSeconds) : frame_(frameSeconds) {}
+  void drive(engine::Engine& engine) { engine_ = &engine; }
 
   double frameSeconds() const { return frame_; }
 
@@ -31,27 +35,40 @@ class Driver {
   void step(int count = 1) { step(count, frame_); }
   void step(int count, double dt) {
     for (int i = 0; i < count; ++i) {
-      engine_.step(dt);
+      engine_->step(dt);
     }
   }
   // As many whole frames as come closest to `s`.
   void seconds(double s) { seconds(s, frame_); }
   void seconds(double s, double dt) { step(static_cast<int>(s / dt + 0.5), dt); }
 
+  // Runs until a scene other than the current one is loaded, at most `limit`
+  // frames; returns the frames it took, or -1.
+  int framesUntilSceneChanges(int limit) {
+    const int from = engine_->sceneIndex();
+    for (int frame = 1; frame <= limit; ++frame) {
+      step();
+      if (engine_->sceneIndex() != from) {
+        return frame;
+      }
+    }
+    return -1;
+  }
+
   // --- The finger ------------------------------------------------------------
 
   void press(engine::Vec2 at) {
-    engine_.input().pointerDown(at);
+    engine_->input().pointerDown(at);
     step();
   }
   void moveTo(engine::Vec2 at) {
-    engine_.input().pointerMove(at);
+    engine_->input().pointerMove(at);
     step();
   }
   // Lifts the finger where it is.
-  void release() { release(engine_.input().pointerWorld()); }
+  void release() { release(engine_->input().pointerWorld()); }
   void release(engine::Vec2 at) {
-    engine_.input().pointerUp(at);
+    engine_->input().pointerUp(at);
     step();
   }
   void tap(engine::Vec2 at) {
@@ -88,7 +105,7 @@ class Driver {
 
   // The object at `path`; a test that names a missing one fails at once.
   engine::GameObject& at(std::string_view path) const {
-    engine::GameObject* found = engine_.find(path);
+    engine::GameObject* found = engine_->find(path);
     if (!found) {
       throw std::runtime_error("no object at " + std::string(path));
     }
@@ -111,7 +128,7 @@ class Driver {
   engine::Button& button(std::string_view path) const { return component<engine::Button>(path); }
 
  private:
-  engine::Engine& engine_;
+  engine::Engine* engine_ = nullptr;
   double frame_;
 };
 
