@@ -126,13 +126,7 @@ class RoomSettingsTest : public MenuWorld, public ::testing::WithParamInterface<
 TEST_P(RoomSettingsTest, TheHomeButtonPopsOutWithThePanelAndIsOutOfReachOnceItCloses) {
   enterRoom(GetParam());
   const Vec2 homeSpot = at("/HUD/Home").position().xy();
-  auto tapHomeSpot = [&] {
-    engine().input().pointerDown(homeSpot);
-    step();
-    engine().input().pointerUp(homeSpot);
-    step();
-  };
-  tapHomeSpot();
+  tap(homeSpot);
   ASSERT_EQ(engine().sceneIndex(), GetParam().scene);
 
   click("/HUD/Settings");
@@ -145,12 +139,12 @@ TEST_P(RoomSettingsTest, TheHomeButtonPopsOutWithThePanelAndIsOutOfReachOnceItCl
   EXPECT_TRUE(shown("/HUD/Home"));
   EXPECT_FLOAT_EQ(scaleOf(at("/HUD/Home")), 0);
   EXPECT_FALSE(shown("/HUD/SoundOn"));
-  tapHomeSpot();
+  tap(homeSpot);
   EXPECT_EQ(engine().sceneIndex(), GetParam().scene);
 
   click("/HUD/Settings");
   seconds(0.35);
-  tapHomeSpot();
+  tap(homeSpot);
   EXPECT_EQ(engine().sceneIndex(), kMenuScene);
 }
 
