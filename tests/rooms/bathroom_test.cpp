@@ -351,63 +351,6 @@ TEST_F(BathroomTest, TheDusterEndsWithTheLoadingOverlayBeforeArmingTheMirror) {
   EXPECT_FALSE(panelShown()) << "the board came back after the last task";
 }
 
-TEST_F(BathroomTest, TargetsStayInertUntilTheToolHasArrived) {
-  const Task& mop = kTasks[1];
-  click(taskButton(mop));
-  EXPECT_FALSE(panelShown());
-  step(5);  // half way through the glide
-  for (GameObject* stain : targetsOf(mop)) {
-    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled());
-    EXPECT_FALSE(stain->child(0)->activeSelf());
-  }
-  EXPECT_FALSE(at(mop.tool).getComponent<Drag>()->enabled());
-  seconds(0.3);
-  for (GameObject* stain : targetsOf(mop)) {
-    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled());
-    EXPECT_TRUE(stain->child(0)->activeSelf());
-  }
-  EXPECT_TRUE(at(mop.tool).getComponent<Drag>()->enabled());
-}
-
-TEST_F(BathroomTest, ASpentButtonStartsNothingAgain) {
-  const Task& mop = kTasks[1];
-  playTask(mop);
-  const Vec3 parked = at(mop.tool).position();
-  click(taskButton(mop));
-  seconds(0.5);
-  EXPECT_EQ(at(mop.tool).position(), parked);
-  EXPECT_TRUE(panelShown());
-  for (const Task& other : kTasks) {
-    EXPECT_EQ(button(taskButton(other)).interactable, other.number != mop.number);
-  }
-}
-
-// A piece counts when its hop into the bin (or tub) ends: the bin leaves only
-// once the last piece has landed, and the board comes back after its trip.
-TEST_F(BathroomTest, TheBinsLeaveOnlyWhenTheLastPieceHasLanded) {
-  struct Row {
-    const Task& task;
-    double hopSeconds;
-  };
-  for (const Row& row : {Row{kTasks[0], 0.7}, Row{kTasks[4], 1.0}}) {
-    SCOPED_TRACE(std::string(row.task.tool));
-    startTask(row.task);
-    GameObject& bin = at(row.task.tool);
-    const Vec3 docked = bin.position();
-    const auto pieces = targetsOf(row.task);
-    for (GameObject* piece : pieces) {
-      dropOn(*piece, bin);
-    }
-    seconds(row.hopSeconds - 0.2);
-    EXPECT_EQ(bin.position(), docked);
-    EXPECT_FALSE(panelShown());
-    seconds(0.4);
-    EXPECT_GT(bin.position().x, docked.x);
-    seconds(BinBehaviour::kParkingSeconds);
-    EXPECT_TRUE(panelShown());
-  }
-}
-
 // A finger on a tool's head grabs the whole tool: the head's collider, which
 // does the rubbing, never takes the press for itself.
 TEST_F(BathroomTest, ToolsAreGrabbedByTheirHeadsToo) {

@@ -326,24 +326,12 @@ TEST_F(BedroomTest, ButtonsAreBoundToTheBoard) {
   }
 }
 
-// A tool waits off screen and glides in only when its button is pressed; its
-// targets ignore it until it has arrived.
-TEST_F(BedroomTest, ToolsWaitOffScreenAndTargetsStayInertDuringTheGlide) {
+// A tool waits off screen until its button is pressed.
+TEST_F(BedroomTest, ToolsWaitOffScreen) {
   step();
   for (const TaskCase& c : kTasks) {
     EXPECT_GT(at(c.tool).position().x, 9.3f) << c.tool;
   }
-  click(kTasks[1].button);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
-  }
-  EXPECT_FALSE(at("/Tools/mop").getComponent<Drag>()->enabled());
-  seconds(0.5);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
-    EXPECT_TRUE(stain->child(0)->activeSelf()) << "hint of " << stain->path();
-  }
-  EXPECT_TRUE(at("/Tools/mop").getComponent<Drag>()->enabled());
 }
 
 TEST_F(BedroomTest, EveryTaskPlaysFromItsButtonToItsEnd) {
@@ -395,40 +383,6 @@ TEST_F(BedroomTest, TheWindowStaysShutUntilTheDustingEnds) {
   EXPECT_FALSE(component<engine::Animator>(kWindow).enabled());
   EXPECT_FALSE(collider(kWindow).enabled());
   EXPECT_FALSE(at("/Loading").activeSelf());
-}
-
-// A spent button does nothing: its tool stays where its task left it.
-TEST_F(BedroomTest, ASpentButtonStartsNothing) {
-  step();
-  click(kTasks[1].button);
-  seconds(0.5);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    rub(at("/Tools/mop"), *stain);
-  }
-  seconds(2);
-  ASSERT_TRUE(panelShown());
-  const Vec3 parked = at("/Tools/mop").position();
-  click(kTasks[1].button);
-  seconds(0.5);
-  EXPECT_TRUE(panelShown());
-  EXPECT_EQ(at("/Tools/mop").position(), parked);
-  EXPECT_TRUE(button(kTasks[0].button).interactable) << "the other buttons are as they were";
-}
-
-// Pieces count when their hop ends: the bin waits for the last one to land.
-TEST_F(BedroomTest, TheBinLeavesOnlyAfterTheLastPieceHasLanded) {
-  step();
-  click(kTasks[0].button);
-  seconds(0.5);
-  GameObject& bin = at("/Tools/dustbin");
-  for (GameObject* piece : carriers<BedGarbageObjects>(engine)) {
-    dropOn(*piece, bin);
-  }
-  EXPECT_NEAR(bin.position().x, 5.43f, 1e-3f);
-  EXPECT_FALSE(panelShown());
-  seconds(2);
-  EXPECT_NEAR(bin.position().x, 13.31f, 1e-3f);
-  EXPECT_TRUE(panelShown());
 }
 
 TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {

@@ -402,56 +402,17 @@ TEST_F(KitchenTest, EveryTaskPlaysFromItsButtonToItsEnding) {
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
-TEST_F(KitchenTest, TargetsStayInertUntilTheirToolHasArrived) {
+// Each tool arrives in the dock strip at the right, never over the room.
+TEST_F(KitchenTest, ToolsArriveInTheDockStrip) {
   for (const Task& task : kTasks) {
     SCOPED_TRACE(std::string(task.button));
-    ASSERT_TRUE(panelShown());
-    click(taskButton(task));
-    EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
-    step(5);  // half way through the glide
-    for (GameObject* target : withBehaviour(task.targetType)) {
-      EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
-      EXPECT_FALSE(target->child(0)->activeSelf()) << target->path();
-    }
-    seconds(0.3);
-    for (GameObject* target : withBehaviour(task.targetType)) {
-      EXPECT_TRUE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
-      EXPECT_TRUE(target->child(0)->activeSelf()) << target->path();
-    }
-    // The tool arrives in the dock strip at the right, never over the room.
+    startTask(task);
     const auto toolBox = at(task.tool).getComponent<engine::SpriteRenderer>()->bounds();
     EXPECT_GE(toolBox.minX, kPlayRight);
     EXPECT_LE(toolBox.maxX, kScreenRight);
     playTargets(task);
     seconds(task.backToBoard ? 2.2 : 3.6);
   }
-}
-
-TEST_F(KitchenTest, ASpentButtonStartsNothingAgain) {
-  playTask(kMop);
-  const Vec3 parked = at(kMop.tool).position();
-  click(taskButton(kMop));
-  seconds(0.5);
-  EXPECT_EQ(at(kMop.tool).position(), parked);
-  EXPECT_TRUE(panelShown());
-  for (const Task& other : kTasks) {
-    EXPECT_EQ(button(taskButton(other)).interactable, other.number != kMop.number);
-  }
-}
-
-// A piece counts when its hop into the bin ends: the bin leaves only then.
-TEST_F(KitchenTest, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
-  startTask(kBin);
-  const Vec3 docked = at(kBin.tool).position();
-  playTargets(kBin);
-  step(2);
-  EXPECT_EQ(at(kBin.tool).position(), docked);
-  EXPECT_FALSE(panelShown());
-  seconds(0.8);
-  EXPECT_GT(at(kBin.tool).position().x, docked.x);
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
 }
 
 // The broom's ending shows the loading overlay and only then lets the sink

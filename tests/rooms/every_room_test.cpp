@@ -1,0 +1,237 @@
+// What every room's board does the same way, played with the finger in each
+// real room scene: a tool's targets wait for the tool, a spent button starts
+// nothing, and a bin leaves only once its last piece has landed. What belongs
+// to one room alone stays in that room's own tests.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boards/room_board.hpp"
+#include "cleaning/drag.hpp"
+#include "cleaning/garbage_bin.hpp"
+#include "room_fixture.hpp"
+
+namespace roomtest {
+namespace {
+
+constexpr std::string_view kPanel = "/Board Canvas/grid";
+constexpr std::string_view kNext = "/HUD/Next";
+
+// One task of a room's board: its button, its tool (or bin) and the behaviour
+// on each of its targets.
+struct RoomTask {
+  std::string_view button;
+  std::string_view tool;
+  std::string_view targetType;
+  bool items = false;  // dropped on the bin, not rubbed with the tool
+};
+
+// A bin of a room and the hop of its pieces.
+struct RoomBin {
+  std::size_t task;
+  double hopSeconds;
+  std::optional<float> parkingX;  // where its trip ends, where the room's tests pinned it
+};
+
+struct RoomCase {
+  const char* name;
+  int scene;
+  std::vector<RoomTask> tasks;  // in the board's order
+  std::size_t mop;              // the task the spent-button check plays
+  std::vector<RoomBin> bins;
+  double rubSeconds = 1.6;  // how long the finger scrubs each target
+};
+
+void PrintTo(const RoomCase& room, std::ostream* os) {
+  *os << room.name;
+}
+
+const std::vector<RoomCase> kRooms{
+    {.name = "Bathroom",
+     .scene = kBathroom,
+     .tasks =
+         {{.button = "Dustbin Button",
+           .tool = "/Tools/dustbin",
+           .targetType = "GarbageObjects",
+           .items = true},
+          {.button = "Mop Button", .tool = "/Tools/mop", .targetType = "Mop_Child"},
+          {.button = "Weber Button", .tool = "/Tools/weber", .targetType = "Weber_child"},
+          {.button = "Broom Button", .tool = "/Tools/broom", .targetType = "Dirt_broomChild"},
+          {.button = "Tub Button", .tool = "/Tools/Tub", .targetType = "TubObjects", .items = true},
+          {.button = "Duster Button", .tool = "/Tools/duster", .targetType = "Duster_childs"}},
+     .mop = 1,
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = std::nullopt},
+              {.task = 4, .hopSeconds = 1.0, .parkingX = std::nullopt}}},
+    {.name = "Bedroom",
+     .scene = kBedroom,
+     .tasks =
+         {{.button = "Dustbin Button",
+           .tool = "/Tools/dustbin",
+           .targetType = "BedGarbageObjects",
+           .items = true},
+          {.button = "Mop Button", .tool = "/Tools/mop", .targetType = "BedroomMop_child"},
+          {.button = "Weber Button", .tool = "/Tools/weber", .targetType = "BedroomWeberChild"},
+          {.button = "Broom Button", .tool = "/Tools/broom", .targetType = "BedroomBroom_child"},
+          {.button = "Duster Button",
+           .tool = "/Tools/duster",
+           .targetType = "BedroomDusterChilds"}},
+     .mop = 1,
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}}},
+    {.name = "Kitchen",
+     .scene = kKitchen,
+     .tasks =
+         {{.button = "Dustbin Button",
+           .tool = "/Tools/Dustbin",
+           .targetType = "KitchenDustbin_childs",
+           .items = true},
+          {.button = "Mop Button", .tool = "/Tools/Mop", .targetType = "KitchenMopChild"},
+          {.button = "Weber Button", .tool = "/Tools/weber", .targetType = "KitchenWeberChilds"},
+          {.button = "Broom Button", .tool = "/Tools/Broom", .targetType = "KitchenBroomChilds"}},
+     .mop = 1,
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}},
+     // Kitchen dirt fades in two thirds of a second of brisk rubbing.
+     .rubSeconds = 1.0},
+};
+
+class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomCase> {
+ protected:
+  void SetUp() override {
+    loadRoom(GetParam().scene);
+    step();
+  }
+
+  static std::string buttonOf(const RoomTask& task) {
+    return std::string(kPanel) + "/" + std::string(task.button);
+  }
+  bool panelShown() const { return at(kPanel).activeInHierarchy(); }
+  static bool dragEnabled(const GameObject& object) {
+    const auto* drag = object.getComponent<Drag>();
+    return drag && drag->enabled();
+  }
+
+  std::vector<GameObject*> targetsOf(const RoomTask& task) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
+        if (behaviour->typeName() == task.targetType) {
+          out.push_back(object);
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  // Presses the task's button and waits for its tool to arrive.
+  void startTask(const RoomTask& task) {
+    click(buttonOf(task));
+    seconds(RoomBoard::kGlideSeconds + 0.1);
+  }
+  void playTargets(const RoomTask& task) {
+    GameObject& tool = at(task.tool);
+    for (GameObject* target : targetsOf(task)) {
+      if (task.items) {
+        dropOn(*target, tool);
+      } else {
+        rub(tool, *target, GetParam().rubSeconds);
+      }
+    }
+  }
+  // The last piece's hop, the trip away and, after the last task, the
+  // loading overlay.
+  void waitForTheEnding(const RoomTask& task) {
+    seconds(&task == &GetParam().tasks.back() ? 4.0 : 2.2);
+  }
+
+  void expectInert(const RoomTask& task, const char* when) {
+    for (GameObject* target : targetsOf(task)) {
+      EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled())
+          << target->path() << " " << when;
+      EXPECT_FALSE(target->child(0)->activeSelf()) << "hint of " << target->path() << " " << when;
+    }
+    EXPECT_FALSE(dragEnabled(at(task.tool))) << when;
+  }
+};
+
+// Each task in the board's order: while its tool glides in, no other task can
+// start and neither its targets nor their hints nor the tool react; once it
+// has arrived all of them do.
+TEST_P(EveryRoom, TargetsStayInertUntilTheirToolHasArrived) {
+  for (const RoomTask& task : GetParam().tasks) {
+    SCOPED_TRACE(std::string(task.button));
+    ASSERT_FALSE(targetsOf(task).empty()) << "no " << task.targetType;
+    ASSERT_TRUE(panelShown());
+    click(buttonOf(task));
+    EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
+    expectInert(task, "as the glide starts");
+    step(5);
+    expectInert(task, "half way through the glide");
+    seconds(0.3);
+    for (GameObject* target : targetsOf(task)) {
+      EXPECT_TRUE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
+      EXPECT_TRUE(target->child(0)->activeSelf()) << "hint of " << target->path();
+    }
+    if (!task.items) {
+      EXPECT_TRUE(dragEnabled(at(task.tool)));
+    }
+    playTargets(task);
+    waitForTheEnding(task);
+  }
+}
+
+// A spent button does nothing: its tool stays where its task left it and the
+// other buttons are as they were.
+TEST_P(EveryRoom, ASpentButtonStartsNothingAgain) {
+  const RoomCase& room = GetParam();
+  const RoomTask& mop = room.tasks.at(room.mop);
+  startTask(mop);
+  playTargets(mop);
+  waitForTheEnding(mop);
+  ASSERT_TRUE(panelShown());
+  const Vec3 parked = at(mop.tool).position();
+  click(buttonOf(mop));
+  EXPECT_TRUE(panelShown());
+  seconds(0.5);
+  EXPECT_EQ(at(mop.tool).position(), parked);
+  EXPECT_TRUE(panelShown());
+  for (const RoomTask& other : room.tasks) {
+    EXPECT_EQ(button(buttonOf(other)).interactable, &other != &mop) << other.button;
+  }
+}
+
+// A piece counts when its hop into the bin ends: the bin leaves only once the
+// last piece has landed, and the board comes back after its trip.
+TEST_P(EveryRoom, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
+  for (const RoomBin& row : GetParam().bins) {
+    const RoomTask& task = GetParam().tasks.at(row.task);
+    SCOPED_TRACE(std::string(task.tool));
+    startTask(task);
+    GameObject& bin = at(task.tool);
+    const Vec3 docked = bin.position();
+    playTargets(task);
+    EXPECT_EQ(bin.position(), docked);
+    EXPECT_FALSE(panelShown());
+    seconds(row.hopSeconds - 0.2);
+    EXPECT_EQ(bin.position(), docked);
+    EXPECT_FALSE(panelShown());
+    seconds(0.4);
+    EXPECT_GT(bin.position().x, docked.x);
+    seconds(BinBehaviour::kParkingSeconds);
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(button(kNext).interactable);
+    if (row.parkingX) {
+      EXPECT_NEAR(bin.position().x, *row.parkingX, 1e-3f);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(kRooms),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace roomtest
