@@ -134,24 +134,6 @@ class BathroomTest : public RoomFixture {
 
 // --- What the room holds ---------------------------------------------------------
 
-struct RoomCount {
-  std::string_view behaviour;
-  std::size_t count;
-};
-
-TEST_F(BathroomTest, HoldsExactlyTheTargetsOfEachTask) {
-  const RoomCount counts[] = {
-      {"Mop_Child", 5},        {"Weber_child", 8},     {"Dirt_broomChild", 3},
-      {"Duster_childs", 4},    {"GarbageObjects", 5},  {"TubObjects", 4},
-      {"thingsindicator", 8},  {"collisionthings", 8}, {"GridsBtnsController", 1},
-      {"SoundManager_Own", 1}, {"Dustbin", 1},         {"Tub", 1},
-  };
-  for (const auto& row : counts) {
-    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
-  }
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
-
 // The holders list exactly the hints of their task's targets, each target's
 // first child, blinking behaviour included.
 TEST_F(BathroomTest, EveryTargetHasItsHintListedByItsHolder) {

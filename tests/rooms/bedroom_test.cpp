@@ -77,29 +77,6 @@ class BedroomTest : public RoomFixture {
 
 // --- What the scene holds ------------------------------------------------------
 
-struct CountCase {
-  const char* what;
-  Targets targets;
-  std::size_t expected;
-};
-const CountCase kCounts[] = {
-    {"floor stains", &carriers<BedroomMop_child>, 5},
-    {"cobwebs", &carriers<BedroomWeberChild>, 5},
-    {"dust patches", &carriers<BedroomBroom_child>, 3},
-    {"dusty surfaces", &carriers<BedroomDusterChilds>, 6},
-    {"garbage", &carriers<BedGarbageObjects>, 8},
-    {"loose things", &carriers<BedroomThings>, 11},
-    {"outlines", &carriers<BedRoomCollisionWithThings>, 11},
-    {"bins", &carriers<BedRoomDustbin>, 1},
-    {"boards", &carriers<BedRoomGridController>, 1},
-};
-
-TEST_F(BedroomTest, HoldsExactlyTheTargetsItsTasksCount) {
-  for (const CountCase& c : kCounts) {
-    EXPECT_EQ(c.targets(engine).size(), c.expected) << c.what;
-  }
-}
-
 // Every field of every behaviour is wired: no reference is left empty and no
 // list is left without entries. The window's close-up and its tools are shown
 // first, so that the tools' holders have started and listed their hints.

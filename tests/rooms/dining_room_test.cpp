@@ -147,22 +147,6 @@ void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
 
 // --- The scene's data ------------------------------------------------------------
 
-TEST_F(DiningRoom, HoldsExactlyTheTargetsItsTasksCount) {
-  struct Count {
-    std::string_view behaviour;
-    std::size_t objects;
-  };
-  const Count counts[] = {
-      {"DinningMopChild", 5},       {"DinningWeberChilds", 5},     {"DinningBroomChilds", 4},
-      {"DinningDustBin_Child", 13}, {"DinningThingsPlacement", 9}, {"DinningThingsShaodws", 9},
-      {"DinningMainGrid", 1},       {"DinningDustbin", 1},         {"DinningMop", 1},
-      {"DinningWeber", 1},          {"DinningBroom", 1},           {"SoundManager_Own", 1},
-  };
-  for (const Count& count : counts) {
-    EXPECT_EQ(objectsWith(count.behaviour).size(), count.objects) << count.behaviour;
-  }
-}
-
 TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
   struct Task {
     std::string_view targets;

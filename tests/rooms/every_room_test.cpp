@@ -1,7 +1,7 @@
-// What every room's board does the same way, played with the finger in each
-// real room scene: a tool's targets wait for the tool, a spent button starts
-// nothing, and a bin leaves only once its last piece has landed. What belongs
-// to one room alone stays in that room's own tests.
+// What every room does the same way, played with the finger in each real room
+// scene: what it holds, a tool's targets wait for the tool, a spent button
+// starts nothing, and a bin leaves only once its last piece has landed. What
+// belongs to one room alone stays in that room's own tests.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,16 @@ struct RoomBin {
   std::optional<float> parkingX;  // where its trip ends, where the room's tests pinned it
 };
 
+// How many objects of a room carry a behaviour.
+struct BehaviourCount {
+  std::string_view type;
+  std::size_t objects;
+};
+
 struct RoomCase {
   const char* name;
   int scene;
+  std::vector<BehaviourCount> counts;
   std::vector<RoomTask> tasks;  // in the board's order
   std::size_t mop;              // the task the spent-button check plays
   std::vector<RoomBin> bins;
@@ -54,6 +61,18 @@ void PrintTo(const RoomCase& room, std::ostream* os) {
 const std::vector<RoomCase> kRooms{
     {.name = "Bathroom",
      .scene = kBathroom,
+     .counts = {{"Mop_Child", 5},
+                {"Weber_child", 8},
+                {"Dirt_broomChild", 3},
+                {"Duster_childs", 4},
+                {"GarbageObjects", 5},
+                {"TubObjects", 4},
+                {"thingsindicator", 8},
+                {"collisionthings", 8},
+                {"GridsBtnsController", 1},
+                {"SoundManager_Own", 1},
+                {"Dustbin", 1},
+                {"Tub", 1}},
      .tasks =
          {{.button = "Dustbin Button",
            .tool = "/Tools/dustbin",
@@ -69,6 +88,15 @@ const std::vector<RoomCase> kRooms{
               {.task = 4, .hopSeconds = 1.0, .parkingX = std::nullopt}}},
     {.name = "Bedroom",
      .scene = kBedroom,
+     .counts = {{"BedroomMop_child", 5},
+                {"BedroomWeberChild", 5},
+                {"BedroomBroom_child", 3},
+                {"BedroomDusterChilds", 6},
+                {"BedGarbageObjects", 8},
+                {"BedroomThings", 11},
+                {"BedRoomCollisionWithThings", 11},
+                {"BedRoomDustbin", 1},
+                {"BedRoomGridController", 1}},
      .tasks =
          {{.button = "Dustbin Button",
            .tool = "/Tools/dustbin",
@@ -82,8 +110,47 @@ const std::vector<RoomCase> kRooms{
            .targetType = "BedroomDusterChilds"}},
      .mop = 1,
      .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}}},
+    {.name = "DiningRoom",
+     .scene = kDiningRoom,
+     .counts = {{"DinningMopChild", 5},
+                {"DinningWeberChilds", 5},
+                {"DinningBroomChilds", 4},
+                {"DinningDustBin_Child", 13},
+                {"DinningThingsPlacement", 9},
+                {"DinningThingsShaodws", 9},
+                {"DinningMainGrid", 1},
+                {"DinningDustbin", 1},
+                {"DinningMop", 1},
+                {"DinningWeber", 1},
+                {"DinningBroom", 1},
+                {"SoundManager_Own", 1}},
+     .tasks = {{.button = "Dustbin Button",
+                .tool = "/Room/Tools/Dustbin",
+                .targetType = "DinningDustBin_Child",
+                .items = true},
+               {.button = "Mop Button", .tool = "/Room/Tools/Mop", .targetType = "DinningMopChild"},
+               {.button = "Weber Button",
+                .tool = "/Room/Tools/Cobweb Brush",
+                .targetType = "DinningWeberChilds"},
+               {.button = "Broom Button",
+                .tool = "/Room/Tools/Broom",
+                .targetType = "DinningBroomChilds"}},
+     .mop = 1,
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}}},
     {.name = "Kitchen",
      .scene = kKitchen,
+     .counts = {{"KitchenMopChild", 5},
+                {"KitchenWeberChilds", 5},
+                {"KitchenBroomChilds", 3},
+                {"KitchenDustbin_childs", 12},
+                {"KitchenThingsPlacment", 8},
+                {"KitchenThingsShadows", 8},
+                {"KitchenDustbin", 1},
+                {"KitchenMainGridController", 1},
+                {"SoundManager_Own", 1},
+                {"KitchenMop", 1},
+                {"KitchenWeber", 1},
+                {"KitchenBroom", 1}},
      .tasks =
          {{.button = "Dustbin Button",
            .tool = "/Tools/Dustbin",
@@ -101,9 +168,15 @@ const std::vector<RoomCase> kRooms{
 class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomCase> {
  protected:
   void SetUp() override {
+    warningSink_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning) {
+        warnings_.emplace_back(line);
+      }
+    });
     loadRoom(GetParam().scene);
     step();
   }
+  void TearDown() override { engine::Log::removeSink(warningSink_); }
 
   static std::string buttonOf(const RoomTask& task) {
     return std::string(kPanel) + "/" + std::string(task.button);
@@ -115,10 +188,13 @@ class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomC
   }
 
   std::vector<GameObject*> targetsOf(const RoomTask& task) const {
+    return withBehaviour(task.targetType);
+  }
+  std::vector<GameObject*> withBehaviour(std::string_view type) const {
     std::vector<GameObject*> out;
     for (GameObject* object : engine.objectsInHierarchyOrder()) {
       for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
-        if (behaviour->typeName() == task.targetType) {
+        if (behaviour->typeName() == type) {
           out.push_back(object);
           break;
         }
@@ -156,7 +232,21 @@ class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomC
     }
     EXPECT_FALSE(dragEnabled(at(task.tool))) << when;
   }
+
+  std::vector<std::string> warnings_;
+
+ private:
+  int warningSink_ = 0;
 };
+
+// The room holds exactly the targets its tasks count, the outlines of its
+// things, its tools and its board, and loads without a warning.
+TEST_P(EveryRoom, HoldsExactlyTheTargetsOfEachTask) {
+  for (const BehaviourCount& row : GetParam().counts) {
+    EXPECT_EQ(withBehaviour(row.type).size(), row.objects) << row.type;
+  }
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
 
 // Each task in the board's order: while its tool glides in, no other task can
 // start and neither its targets nor their hints nor the tool react; once it

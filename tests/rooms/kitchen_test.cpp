@@ -219,25 +219,6 @@ class KitchenTest : public RoomFixture {
 
 // --- What the scene holds --------------------------------------------------------
 
-TEST_F(KitchenTest, HoldsExactlyTheTargetsOfEachTask) {
-  struct Count {
-    std::string_view behaviour;
-    std::size_t count;
-  };
-  const Count counts[] = {
-      {"KitchenMopChild", 5},       {"KitchenWeberChilds", 5},
-      {"KitchenBroomChilds", 3},    {"KitchenDustbin_childs", 12},
-      {"KitchenThingsPlacment", 8}, {"KitchenThingsShadows", 8},
-      {"KitchenDustbin", 1},        {"KitchenMainGridController", 1},
-      {"SoundManager_Own", 1},      {"KitchenMop", 1},
-      {"KitchenWeber", 1},          {"KitchenBroom", 1},
-  };
-  for (const auto& row : counts) {
-    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
-  }
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
-
 // The board's arrays are the scene's targets, each with its own first child as
 // its hint, and the tool's holder lists exactly those hints.
 TEST_F(KitchenTest, TheBoardKnowsEveryTargetWithItsHint) {
