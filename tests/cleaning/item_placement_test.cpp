@@ -34,12 +34,30 @@ struct PlacementCase {
 };
 
 const std::vector<PlacementCase> kRooms{
-    {"collisionthings", "thingsindicator", &thingsindicator::indicator, 8, true, false},
-    {"BedRoomCollisionWithThings", "BedroomThings", &BedroomThings::indicator, 11, false, false},
-    {"DinningThingsShaodws", "DinningThingsPlacement", &DinningThingsPlacement::indicator, 9, false,
-     false},
-    {"KitchenThingsShadows", "KitchenThingsPlacment", &KitchenThingsPlacment::indicator, 8, false,
-     true},
+    {.placement = "collisionthings",
+     .holder = "thingsindicator",
+     .things = &thingsindicator::indicator,
+     .target = 8,
+     .outlinesStay = true,
+     .breadPotLower = false},
+    {.placement = "BedRoomCollisionWithThings",
+     .holder = "BedroomThings",
+     .things = &BedroomThings::indicator,
+     .target = 11,
+     .outlinesStay = false,
+     .breadPotLower = false},
+    {.placement = "DinningThingsShaodws",
+     .holder = "DinningThingsPlacement",
+     .things = &DinningThingsPlacement::indicator,
+     .target = 9,
+     .outlinesStay = false,
+     .breadPotLower = false},
+    {.placement = "KitchenThingsShadows",
+     .holder = "KitchenThingsPlacment",
+     .things = &KitchenThingsPlacment::indicator,
+     .target = 8,
+     .outlinesStay = false,
+     .breadPotLower = true},
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) {
