@@ -415,32 +415,6 @@ TEST_F(BathroomTest, ThingsSnapOntoTheirOutlinesAndTheOutlinesStayExceptTheLast)
   EXPECT_TRUE(panelShown());
 }
 
-// A thing dropped on another thing's outline does not stay there (the way
-// there passes no outline of its own).
-TEST_F(BathroomTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
-  GameObject& duck = at("/Room/Things/Rubber Duck");
-  const Vec3 start = duck.position();
-  drag(grabPoint(duck), grabPoint(at("/Room/Outlines/Towel Roll Outline")), 0.3);
-  seconds(1);
-  EXPECT_EQ(duck.position(), start);
-}
-
-// Placing things is open while a board task runs, and finishing both leaves
-// the board showing with the next button on.
-TEST_F(BathroomTest, PlacingThingsMixesWithTheBoardTasks) {
-  const Task& mop = kTasks[1];
-  startTask(mop);
-  placeAllThings();
-  EXPECT_TRUE(panelShown()) << "the last thing brings the board back";
-  for (GameObject* stain : targetsOf(mop)) {
-    rub(at(mop.tool), *stain);
-  }
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
-
 // --- The close-ups ----------------------------------------------------------------
 
 constexpr std::string_view kMirrorCloseup = "/Mirror Closeup";

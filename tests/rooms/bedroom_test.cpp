@@ -388,11 +388,6 @@ TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
   step();
   ASSERT_TRUE(panelShown());
   GameObject& ball = at("/Things/ball");
-  const Vec3 onTheFloor = ball.position();
-  placeThing(ball, at("/Things/picture frame outline"));
-  EXPECT_EQ(ball.position(), onTheFloor);
-  EXPECT_NE(ball.getComponent<Drag>(), nullptr);
-
   placeThing(ball, at("/Things/ball outline"));
   EXPECT_EQ(ball.position(), at("/Things/ball outline").position());
   EXPECT_TRUE(panelShown());

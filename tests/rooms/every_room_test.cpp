@@ -51,6 +51,14 @@ struct RoomCase {
   std::vector<RoomTask> tasks;  // in the board's order
   std::size_t mop;              // the task the spent-button check plays
   std::vector<RoomBin> bins;
+  // The things a child puts back and their outlines; a thing fits the outline
+  // that shares its tag.
+  std::string_view thingType;
+  std::string_view outlineType;
+  // A thing and an outline of another thing, with no outline of the thing's
+  // own on the way: a thing snaps onto its own outline as it passes over it.
+  std::string_view strayThing;
+  std::string_view strangeOutline;
   double rubSeconds = 1.6;  // how long the finger scrubs each target
 };
 
@@ -85,7 +93,11 @@ const std::vector<RoomCase> kRooms{
           {.button = "Duster Button", .tool = "/Tools/duster", .targetType = "Duster_childs"}},
      .mop = 1,
      .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = std::nullopt},
-              {.task = 4, .hopSeconds = 1.0, .parkingX = std::nullopt}}},
+              {.task = 4, .hopSeconds = 1.0, .parkingX = std::nullopt}},
+     .thingType = "thingsindicator",
+     .outlineType = "collisionthings",
+     .strayThing = "/Room/Things/Rubber Duck",
+     .strangeOutline = "/Room/Outlines/Towel Roll Outline"},
     {.name = "Bedroom",
      .scene = kBedroom,
      .counts = {{"BedroomMop_child", 5},
@@ -109,7 +121,11 @@ const std::vector<RoomCase> kRooms{
            .tool = "/Tools/duster",
            .targetType = "BedroomDusterChilds"}},
      .mop = 1,
-     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}}},
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}},
+     .thingType = "BedroomThings",
+     .outlineType = "BedRoomCollisionWithThings",
+     .strayThing = "/Things/ball",
+     .strangeOutline = "/Things/picture frame outline"},
     {.name = "DiningRoom",
      .scene = kDiningRoom,
      .counts = {{"DinningMopChild", 5},
@@ -136,7 +152,11 @@ const std::vector<RoomCase> kRooms{
                 .tool = "/Room/Tools/Broom",
                 .targetType = "DinningBroomChilds"}},
      .mop = 1,
-     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}}},
+     .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}},
+     .thingType = "DinningThingsPlacement",
+     .outlineType = "DinningThingsShaodws",
+     .strayThing = "/Room/Things/cup",
+     .strangeOutline = "/Room/Outlines/salt shaker outline"},
     {.name = "Kitchen",
      .scene = kKitchen,
      .counts = {{"KitchenMopChild", 5},
@@ -161,6 +181,10 @@ const std::vector<RoomCase> kRooms{
           {.button = "Broom Button", .tool = "/Tools/Broom", .targetType = "KitchenBroomChilds"}},
      .mop = 1,
      .bins = {{.task = 0, .hopSeconds = 0.7, .parkingX = 13.31f}},
+     .thingType = "KitchenThingsPlacment",
+     .outlineType = "KitchenThingsShadows",
+     .strayThing = "/Things/pot",
+     .strangeOutline = "/Outlines/pan",
      // Kitchen dirt fades in two thirds of a second of brisk rubbing.
      .rubSeconds = 1.0},
 };
@@ -231,6 +255,19 @@ class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomC
       EXPECT_FALSE(target->child(0)->activeSelf()) << "hint of " << target->path() << " " << when;
     }
     EXPECT_FALSE(dragEnabled(at(task.tool))) << when;
+  }
+
+  // Carries every thing onto the outline that shares its tag.
+  void placeAllThings() {
+    const auto outlines = withBehaviour(GetParam().outlineType);
+    for (GameObject* thing : withBehaviour(GetParam().thingType)) {
+      for (GameObject* outline : outlines) {
+        if (outline->tag() == thing->tag()) {
+          drag(grabPoint(*thing), grabPoint(*outline), 0.3);
+          break;
+        }
+      }
+    }
   }
 
   std::vector<std::string> warnings_;
@@ -318,6 +355,31 @@ TEST_P(EveryRoom, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
       EXPECT_NEAR(bin.position().x, *row.parkingX, 1e-3f);
     }
   }
+}
+
+// A thing let go over another thing's outline stays where it was, and can
+// still be picked up.
+TEST_P(EveryRoom, AThingIgnoresOutlinesThatAreNotItsOwn) {
+  GameObject& thing = at(GetParam().strayThing);
+  const Vec3 start = thing.position();
+  drag(grabPoint(thing), grabPoint(at(GetParam().strangeOutline)), 0.3);
+  seconds(1);
+  EXPECT_EQ(thing.position(), start);
+  EXPECT_NE(thing.getComponent<Drag>(), nullptr);
+}
+
+// Placing things is open while a board task runs: the last thing brings the
+// board back over the task, and the task still ends as usual.
+TEST_P(EveryRoom, PlacingThingsMixesWithTheBoardTasks) {
+  const RoomTask& mop = GetParam().tasks.at(GetParam().mop);
+  startTask(mop);
+  placeAllThings();
+  EXPECT_TRUE(panelShown()) << "the last thing brings the board back";
+  playTargets(mop);
+  seconds(1.2);
+  EXPECT_TRUE(panelShown());
+  EXPECT_TRUE(button(kNext).interactable);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(kRooms),

@@ -438,31 +438,6 @@ TEST_F(KitchenTest, ThingsSnapOntoTheirOutlinesWithTheBreadPotBehind) {
   EXPECT_TRUE(panelShown());
 }
 
-// A thing dragged onto another thing's outline comes back home.
-TEST_F(KitchenTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
-  const auto pairs = thingsAndOutlines();
-  GameObject* thing = pairs.front().first;
-  GameObject* elsewhere = pairs.back().second;
-  const Vec3 start = thing->position();
-  drag(grabPoint(*thing), grabPoint(*elsewhere), 0.3);
-  seconds(1);
-  EXPECT_EQ(thing->position(), start);
-  EXPECT_NE(thing->getComponent<Drag>(), nullptr);
-}
-
-// Placing things is open while a board task runs: the last thing brings the
-// board back over the task, and the task still ends as usual.
-TEST_F(KitchenTest, PlacingThingsMixesWithTheBoardTasks) {
-  startTask(kMop);
-  placeAllThings();
-  EXPECT_TRUE(panelShown());
-  playTargets(kMop);
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
-
 // --- The close-ups -------------------------------------------------------------
 
 constexpr std::string_view kFridge = "/Room/Fridge";
