@@ -383,7 +383,7 @@ TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
 }
 
 // Things can be put away from the first frame, with the board still showing:
-// let go elsewhere, a thing goes back where it lay; on its outline it stays.
+// on its outline a thing stays, and the board stays up.
 TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
   step();
   ASSERT_TRUE(panelShown());
