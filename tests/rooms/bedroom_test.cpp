@@ -3,11 +3,7 @@
 // thing carried back to its outline.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +23,7 @@
 #include "engine/animation.hpp"
 #include "engine/dump.hpp"
 #include "room_fixture.hpp"
+#include "room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -577,24 +574,6 @@ TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
 // whole room clean and the window armed; the dump at the end shows the window's
 // close-up played through and gone, and the room's end showing.
 TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("tidyhouse-bedroom-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path script = dir / "play.txt";
-  const fs::path dump = dir / "dump.json";
-  {
-    std::ofstream out(script);
-    out << std::ifstream(kSourceDir / "tests/rooms/scripts/bedroom-all-tasks.txt").rdbuf();
-    out << "dump " << dump.string() << "\n";
-  }
-  const std::string command = std::string("\"") + TIDYHOUSE_BINARY +
-                              "\" --headless --size 320x180 --scene 6 --data-dir \"" +
-                              (dir / "data").string() + "\" --script \"" + script.string() +
-                              "\" > \"" + (dir / "dumps.txt").string() + "\" 2> \"" +
-                              (dir / "output.txt").string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "output.txt");
-
   const auto byPath = [](const nlohmann::json& state) {
     std::map<std::string, nlohmann::json> objects;
     for (const auto& object : state["objects"]) {
@@ -602,16 +581,16 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
     }
     return objects;
   };
-  std::ifstream dumps(dir / "dumps.txt");
-  std::string roomDone;
-  ASSERT_TRUE(std::getline(dumps, roomDone)) << "the script dumps the room once its tasks are done";
-  const auto room = byPath(nlohmann::json::parse(roomDone));
+  const std::vector<nlohmann::json> dumps =
+      playRoomScript(kBedroom, "bedroom-all-tasks.txt", /*dumpAtTheEnd=*/true);
+  ASSERT_EQ(dumps.size(), 2u) << "the script dumps the room once its tasks are done";
+  const auto room = byPath(dumps.front());
   EXPECT_FALSE(room.at("/Loading")["active"]);
   EXPECT_FALSE(room.at(std::string(kBoardPanel))["active"]);
   EXPECT_TRUE(room.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
   EXPECT_FALSE(room.at(std::string(kWindowCloseup))["activeInHierarchy"]);
 
-  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  const nlohmann::json& state = dumps.back();
   const auto objects = byPath(state);
   EXPECT_EQ(state["scene"], kBedroom);
   EXPECT_FALSE(objects.at("/Loading")["active"]);
@@ -658,7 +637,6 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   EXPECT_FALSE(objects.at(std::string(kWindowCloseup))["activeInHierarchy"]);
   EXPECT_FALSE(objects.at(std::string(kWindowBoard))["activeInHierarchy"]);
   EXPECT_TRUE(objects.at(std::string(kRoomEnd))["activeInHierarchy"]);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,15 +3,9 @@
 // ending, the sweeping last, which calls the player to the cupboard, whose
 // close-up is filled with tableware out of a scrolling list.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -28,6 +22,7 @@
 #include "cleaning/list_icon_drag.hpp"
 #include "engine/animation.hpp"
 #include "rooms/room_fixture.hpp"
+#include "rooms/room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -775,65 +770,13 @@ TEST_F(DiningCupboard, EveryPieceAndItsPlaceAreBig) {
 
 // --- The checked-in script in the real game ------------------------------------------
 
-// A scratch folder of the test's own, gone with it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidyhouse-dining-XXXXXX");
-    if (!::mkdtemp(pattern.data())) {
-      throw std::runtime_error("cannot make a scratch folder");
-    }
-    path_ = pattern;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Runs the game headless to the end of `script`; its output goes to a file.
-int runGame(const std::filesystem::path& script, const std::filesystem::path& dir) {
-  std::vector<std::string> arguments{TIDYHOUSE_BINARY, "--headless", "--scene",  "4",
-                                     "--data-dir",     dir.string(), "--script", script.string()};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  const std::string log = (dir / "game.log").string();
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (failed) {
-    return -1;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The script that makes the "done" screenshot must keep playing the room to
 // its end as the scene changes.
 TEST(DiningRoomScript, PlaysTheWholeRoomInTheRealGame) {
-  ScratchDir scratch;
-  const std::filesystem::path script = scratch.path() / "play.txt";
-  const std::filesystem::path dump = scratch.path() / "done.json";
-  {
-    std::ifstream in(kSourceDir / "tests/rooms/scripts/dining-all-tasks.txt");
-    ASSERT_TRUE(in) << "the script is missing";
-    std::ofstream out(script);
-    out << in.rdbuf() << "\ndump " << dump.string() << "\n";
-  }
-  ASSERT_EQ(runGame(script, scratch.path()), 0) << "see " << (scratch.path() / "game.log");
-
-  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  const std::vector<nlohmann::json> dumps =
+      playRoomScript(kDiningRoom, "dining-all-tasks.txt", /*dumpAtTheEnd=*/true);
+  ASSERT_EQ(dumps.size(), 1u);
+  const nlohmann::json& state = dumps.back();
   std::map<std::string, nlohmann::json> objects;
   for (const auto& object : state.at("objects")) {
     objects[object.at("path").get<std::string>()] = object;
