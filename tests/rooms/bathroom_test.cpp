@@ -108,19 +108,6 @@ class BathroomTest : public RoomFixture {
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
 
-  std::vector<GameObject*> withBehaviour(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
-        if (behaviour->typeName() == type) {
-          out.push_back(object);
-          break;
-        }
-      }
-    }
-    return out;
-  }
-
   std::vector<GameObject*> targetsOf(const Task& task) const {
     return withBehaviour(task.targetType);
   }

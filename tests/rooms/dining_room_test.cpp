@@ -111,16 +111,6 @@ class DiningRoom : public RoomFixture {
 
   DeclaredFields boardFields() { return DeclaredFields(component<DinningMainGrid>(kBoard)); }
 
-  std::vector<GameObject*> objectsWith(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      if (behaviourNamed(*object, type)) {
-        out.push_back(object);
-      }
-    }
-    return out;
-  }
-
   bool panelShown() const { return at(kPanel).activeSelf(); }
   bool nextEnabled() const { return button(kNext).interactable; }
 
@@ -160,7 +150,7 @@ TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
     SCOPED_TRACE(std::string(task.targets));
     const std::vector<GameObject*> targets = board.list(task.targets);
     const std::vector<GameObject*> hints = board.list(task.indicators);
-    const std::vector<GameObject*> inScene = objectsWith(task.targetBehaviour);
+    const std::vector<GameObject*> inScene = withBehaviour(task.targetBehaviour);
     EXPECT_EQ(std::set(targets.begin(), targets.end()), std::set(inScene.begin(), inScene.end()));
     ASSERT_EQ(hints.size(), targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -170,7 +160,7 @@ TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
     }
     // Every holder of the class lists all the task's hints: whichever starts
     // last fills the class-wide list.
-    for (GameObject* holder : objectsWith(task.holder)) {
+    for (GameObject* holder : withBehaviour(task.holder)) {
       DeclaredFields fields(*behaviourNamed(*holder, task.holder));
       const std::vector<GameObject*> listed = fields.list("dumylist");
       EXPECT_EQ(std::set(listed.begin(), listed.end()), std::set(hints.begin(), hints.end()))

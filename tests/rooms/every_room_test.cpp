@@ -214,19 +214,6 @@ class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomC
   std::vector<GameObject*> targetsOf(const RoomTask& task) const {
     return withBehaviour(task.targetType);
   }
-  std::vector<GameObject*> withBehaviour(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
-        if (behaviour->typeName() == type) {
-          out.push_back(object);
-          break;
-        }
-      }
-    }
-    return out;
-  }
-
   // Presses the task's button and waits for its tool to arrive.
   void startTask(const RoomTask& task) {
     click(buttonOf(task));

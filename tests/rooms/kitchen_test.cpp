@@ -138,15 +138,6 @@ class KitchenTest : public RoomFixture {
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
 
-  std::vector<GameObject*> withBehaviour(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      if (behaviourOf(*object, type)) {
-        out.push_back(object);
-      }
-    }
-    return out;
-  }
   static engine::Behaviour* behaviourOf(const GameObject& object, std::string_view type) {
     for (auto* behaviour : object.getComponents<engine::Behaviour>()) {
       if (behaviour->typeName() == type) {

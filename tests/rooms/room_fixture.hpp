@@ -90,6 +90,20 @@ class RoomFixture : public ::testing::Test, public testsupport::Driver {
     engine.loadSceneNow(buildIndex);
   }
 
+  // The objects that carry a behaviour of `type`, in hierarchy order.
+  std::vector<GameObject*> withBehaviour(std::string_view type) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
+        if (behaviour->typeName() == type) {
+          out.push_back(object);
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
   // The collider that does the rubbing: a tool's head (its first child with a
   // collider of its own) or else the tool itself.
   static const engine::BoxCollider2D& rubbingCollider(const GameObject& tool) {
