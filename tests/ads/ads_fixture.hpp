@@ -13,13 +13,14 @@
 #include "engine/engine.hpp"
 #include "engine/services.hpp"
 #include "feedback/scene_files.hpp"
+#include "support/driver.hpp"
 #include "support/gate_fixture.hpp"
 
 namespace adstest {
 
 // A main menu (0) holding the wrapper, and a room (1) with a camera and a
 // button of its own; test ads served on a network, the settings in memory.
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60;
 
@@ -51,7 +52,7 @@ class AdsFixture : public ::testing::Test {
                                              {{{"type", "Image"}}, {{"type", "Button"}}})}}})}}})}};
   }
   explicit AdsFixture(std::vector<std::string> interstitialUnits = {"unit-x", "unit-y", "unit-z"})
-      : interstitialUnits_(std::move(interstitialUnits)) {}
+      : Driver(engine, kFrame), interstitialUnits_(std::move(interstitialUnits)) {}
 
   std::vector<std::string> interstitialUnits_;
 
@@ -76,18 +77,13 @@ class AdsFixture : public ::testing::Test {
   ads::TestAdsSdk sdk{engine};
   ads::ScopedAdServices adServices{&sdk, nullptr};
 
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(kFrame);
-    }
-  }
   // Enough frames for `seconds` of waiting and the event that follows it.
-  void wait(double seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame)) + 2); }
+  void wait(double seconds) { step(static_cast<int>(std::ceil(seconds / kFrame)) + 2); }
   void waitForLoads() { wait(sdk.settings().loadSeconds); }
 
   MobAdsNetwork& wrapper() {
     engine.loadSceneNow(0);
-    frames(1);
+    step();
     return *MobAdsNetwork::instance;
   }
   // The wrapper once the SDK is ready and the first ads have loaded.
@@ -108,16 +104,12 @@ class AdsFixture : public ::testing::Test {
   engine::GameObject* interstitialCover() const { return onScreen("Full Screen/Interstitial"); }
   engine::GameObject* videoCover() const { return onScreen("Full Screen/Rewarded Video"); }
 
-  void click(const engine::GameObject& object) {
-    engine.input().pointerDown(object.position().xy());
-    frames(1);
-    engine.input().pointerUp(object.position().xy());
-    frames(1);
-  }
+  // A tap on the middle of an ad's own button.
+  void click(const engine::GameObject& object) { tap(object.position().xy()); }
   // Closes the full-screen ad that shows, and lets its closed event arrive.
   void closeCover(engine::GameObject& cover) {
     click(*cover.findChild("Close"));
-    frames(1);
+    step();
   }
 
   std::vector<std::string> loadedUnits(ads::TestAdLoad::Kind kind) const {

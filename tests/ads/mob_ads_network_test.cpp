@@ -41,7 +41,7 @@ TEST_F(MobAdsNetworkTest, FirstWrapperSurvivesAndTheMenuCopyRemovesItself) {
 
   engine.loadSceneNow(0);
   EXPECT_EQ(MobAdsNetwork::instance.get(), &first);
-  frames(1);
+  step();
   int wrappers = 0;
   for (auto* o : engine.objectsInHierarchyOrder()) {
     wrappers += o->getComponent<MobAdsNetwork>() ? 1 : 0;
@@ -255,7 +255,7 @@ TEST_F(MobAdsNetworkTest, TappingTheBannerRaisesItsEvents) {
   ASSERT_NE(banner(), nullptr);
   engine::LogCapture log;
   click(*banner());
-  frames(1);
+  step();
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"HandleAdOpened event received",
                                                    "HandleAdLeftApplication event received",
                                                    "HandleAdClosed event received"}));
@@ -268,7 +268,7 @@ TEST_F(MobAdsNetworkTest, EachClosedInterstitialLoadsTheNextUnitInTurn) {
   std::vector<int> counters;
   for (int shown = 0; shown < 3; ++shown) {
     ads.ShowInterstitial();
-    frames(1);
+    step();
     ASSERT_NE(interstitialCover(), nullptr) << shown;
     engine::LogCapture log;
     closeCover(*interstitialCover());
@@ -292,12 +292,12 @@ TEST_F(MobAdsNetworkTest, ShowRightAfterAFailedLoadShowsNothingAndLoadsTheNextUn
 
   sdk.settings().load = ads::TestLoadOutcome::Fill;
   ads.ShowInterstitial();
-  frames(1);
+  step();
   EXPECT_EQ(interstitialCover(), nullptr);
   EXPECT_EQ(ads.interstitialCounter, 1);
   waitForLoads();
   ads.ShowInterstitial();
-  frames(1);
+  step();
   ASSERT_NE(interstitialCover(), nullptr);
   EXPECT_EQ(loadedUnits(Kind::Interstitial), (std::vector<std::string>{"unit-x", "unit-y"}));
 }
@@ -349,7 +349,7 @@ TEST_F(OneInterstitialUnitTest, RotationAlwaysReloadsTheOnlyUnit) {
   MobAdsNetwork& ads = initialised();
   for (int shown = 0; shown < 2; ++shown) {
     ads.ShowInterstitial();
-    frames(1);
+    step();
     ASSERT_NE(interstitialCover(), nullptr);
     closeCover(*interstitialCover());
     EXPECT_EQ(ads.interstitialCounter, 0);
@@ -379,7 +379,7 @@ TEST_F(MobAdsNetworkTest, InterstitialRequestWithNothingLoadedNeverHoldsUpAScene
   ads.InitializeAds();
   ads.ShowInterstitial();
   engine.loadScene(1);
-  frames(1);
+  step();
   EXPECT_EQ(engine.sceneIndex(), 1);
   EXPECT_NE(engine.find("/Room"), nullptr);
   EXPECT_EQ(interstitialCover(), nullptr);
@@ -391,7 +391,7 @@ TEST_F(MobAdsNetworkTest, InterstitialShownAtASceneChangeCoversTheNextScene) {
   MobAdsNetwork& ads = initialised();
   ASSERT_TRUE(ads.invoke("ShowInterstitial"));
   engine.loadScene(1);
-  frames(1);
+  step();
   EXPECT_EQ(engine.sceneIndex(), 1);
   ASSERT_NE(engine.find("/Room"), nullptr);
   ASSERT_NE(interstitialCover(), nullptr);
@@ -407,7 +407,7 @@ TEST_F(MobAdsNetworkTest, VideoWatchedToTheEndSucceedsOnceAndClosingLoadsTheNext
   MobAdsNetwork& ads = initialised();
   Answers answers;
   askForVideo(ads, answers);
-  frames(1);
+  step();
   ASSERT_NE(videoCover(), nullptr);
   wait(sdk.settings().rewardedSeconds - 0.5);
   EXPECT_EQ(answers.successes, 0) << "the reward comes at the end";
@@ -443,7 +443,7 @@ TEST_F(MobAdsNetworkTest, VideoThatFailsToShowFailsOnceAndLoadsTheNext) {
   engine::LogCapture log;
   askForVideo(ads, answers);
   EXPECT_EQ(answers.failures, 0) << "the failure comes as an event";
-  frames(1);
+  step();
   EXPECT_EQ(answers.failures, 1);
   EXPECT_TRUE(log.contains(
       "RewardedAdFailedToShow event received with message: The ad could not be shown"));

@@ -20,6 +20,7 @@
 #include "engine/services.hpp"
 #include "engine/settings.hpp"
 #include "feedback/scene_files.hpp"
+#include "support/driver.hpp"
 
 namespace rewardedtest {
 namespace {
@@ -97,10 +98,11 @@ const std::vector<std::string> kLocks{"KitchenLock", "BedroomLock", "ToyLock"};
 
 // The selection and a scene to leave it for, with the settings in a file of
 // the test's own, so that a second engine on it is the game started again.
-class RewardedUnlockTest : public ::testing::Test {
+class RewardedUnlockTest : public ::testing::Test, public testsupport::Driver {
  protected:
   explicit RewardedUnlockTest(std::vector<std::string> lockNames = kLocks)
-      : sceneFiles(files.write(
+      : Driver(kFrame),
+        sceneFiles(files.write(
             {selectionScene(lockNames), json{{"objects", json::array({{{"name", "Else"}}})}}})),
         settingsFile(sceneFiles.front().parent_path() / "settings.json") {
     services.network = Reachability::ViaLocalAreaNetwork;
@@ -115,6 +117,7 @@ class RewardedUnlockTest : public ::testing::Test {
     o.settingsFile = settingsFile;
     o.services = &services;
     game = std::make_unique<engine::Engine>(o);
+    drive(*game);
     game->loadSceneNow(kSelection);
     step();
   }
@@ -123,17 +126,6 @@ class RewardedUnlockTest : public ::testing::Test {
     step();
     game->loadSceneNow(kSelection);
     step();
-  }
-  void step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      game->step(kFrame);
-    }
-  }
-
-  GameObject& at(const std::string& path) {
-    GameObject* o = game->find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
   }
   RewardedScript& rewards() { return *at("/Rewards").getComponent<RewardedScript>(); }
   GameObject& lock(std::size_t i) { return *rewards().lockButton.at(i); }

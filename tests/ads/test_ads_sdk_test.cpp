@@ -63,12 +63,7 @@ class TestAdsSdkTest : public AdsFixture {
     return ad;
   }
   // Presses and releases at the middle of the screen, over the game's object.
-  void tapTheGame() {
-    engine.input().pointerDown({0, 0});
-    frames(1);
-    engine.input().pointerUp({0, 0});
-    frames(1);
-  }
+  void tapTheGame() { tap(engine::Vec2{0, 0}); }
 
   GameInput* game = nullptr;
 };
@@ -128,7 +123,7 @@ TEST_F(TestAdsSdkTest, EventsArriveAtTheStartOfAFrame) {
   ad->load({});
   int framesRun = 0;
   while (updatesBeforeLoad < 0 && framesRun < 200) {
-    frames(1);
+    step();
     ++framesRun;
   }
   EXPECT_EQ(updatesBeforeLoad, framesRun - 1) << "the frame that delivered it had no update yet";
@@ -143,13 +138,13 @@ TEST_F(TestAdsSdkTest, InterstitialCoversTheGameUntilItsCloseButton) {
 
   ad->show();
   EXPECT_FALSE(ad->isLoaded()) << "an ad shows once";
-  frames(1);
+  step();
   engine::GameObject* cover = interstitialCover();
   ASSERT_NE(cover, nullptr);
   EXPECT_EQ(engine.input().modalRoot(), cover);
   tapTheGame();
   engine.input().pressBackKey();
-  frames(1);
+  step();
   click(*engine.find("/Canvas/Next"));
   EXPECT_EQ(game->presses, 1);
   EXPECT_EQ(game->backKeys, 0);
@@ -161,7 +156,7 @@ TEST_F(TestAdsSdkTest, InterstitialCoversTheGameUntilItsCloseButton) {
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
   tapTheGame();
   engine.input().pressBackKey();
-  frames(1);
+  step();
   EXPECT_EQ(game->presses, 2);
   EXPECT_EQ(game->backKeys, 1);
 }
@@ -170,7 +165,7 @@ TEST_F(TestAdsSdkTest, RewardedVideoCountsDownRewardsAtItsEndThenWaitsToBeClosed
   sdk.settings().rewardedSeconds = 3;
   auto ad = loadedVideo();
   ad->show();
-  frames(1);
+  step();
   engine::GameObject* cover = videoCover();
   ASSERT_NE(cover, nullptr);
   auto countdown = [&] {
@@ -210,7 +205,7 @@ TEST_F(TestAdsSdkTest, AdsThatFailToShowShowNothing) {
   interstitial->show();
   video->show();
   EXPECT_TRUE(events.empty()) << "failures are events of a later frame";
-  frames(1);
+  step();
   EXPECT_EQ(events, std::vector<std::string>{"failedToShow: The ad could not be shown"});
   EXPECT_EQ(interstitialCover(), nullptr);
   EXPECT_EQ(videoCover(), nullptr);
@@ -229,10 +224,10 @@ TEST_F(TestAdsSdkTest, AdThatIsNotLoadedDoesNotShow) {
 TEST_F(TestAdsSdkTest, DroppingAShowingVideoTakesItsCoverAndItsEventsAway) {
   auto ad = loadedVideo();
   ad->show();
-  frames(1);
+  step();
   ASSERT_NE(videoCover(), nullptr);
   ad.reset();
-  frames(1);
+  step();
   EXPECT_EQ(videoCover(), nullptr);
   EXPECT_EQ(engine.input().modalRoot(), nullptr);
   wait(sdk.settings().rewardedSeconds);
@@ -258,7 +253,7 @@ TEST_F(TestAdsSdkTest, BannerIsAStripAcrossTheTopShownOrHiddenAsAsked) {
   EXPECT_EQ(strip->findChild("Label")->getComponent<engine::Text>()->text, "Test ad");
 
   banner->destroy();
-  frames(1);
+  step();
   EXPECT_EQ(this->banner(), nullptr);
   banner->show();
   EXPECT_EQ(this->banner(), nullptr) << "a destroyed banner stays gone";

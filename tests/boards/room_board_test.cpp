@@ -17,6 +17,7 @@
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
+#include "support/driver.hpp"
 
 namespace boardtest {
 namespace {
@@ -206,12 +207,13 @@ json roomScene(const BoardCase& c, bool withAds) {
 
 // Writes the menu, the room selection and one room, and plays the room in
 // frames of one physics step each.
-class BoardWorld {
+class BoardWorld : public testsupport::Driver {
  public:
   static constexpr double kStep = 0.02;
 
   BoardWorld(const BoardCase& c, bool withAds)
-      : dir_(fs::temp_directory_path() /
+      : Driver(engine_, kStep),
+        dir_(fs::temp_directory_path() /
              ("tidyhouse-boards-" + std::to_string(::getpid()) + "-" + c.board)),
         engine_(options(c, withAds)) {
     engine_.loadSceneNow(kRoomScene);
@@ -219,24 +221,6 @@ class BoardWorld {
   ~BoardWorld() { fs::remove_all(dir_); }
 
   engine::Engine& engine() { return engine_; }
-  void step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      engine_.step(kStep);
-    }
-  }
-  void run(double seconds) { step(static_cast<int>(seconds / kStep + 0.5)); }
-  void tap(Vec2 at) {
-    engine_.input().pointerDown(at);
-    step();
-    engine_.input().pointerUp(at);
-    step();
-  }
-
-  GameObject& at(const std::string& path) {
-    GameObject* o = engine_.find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
   engine::Button& taskButton(std::size_t n) {
     return *at("/UI/Grid/Task " + std::to_string(n)).getComponent<engine::Button>();
   }
@@ -314,7 +298,7 @@ TEST_P(BoardTest, ASpentButtonStaysSpentAndTheOthersStayAsTheyWere) {
   // While the first tool glides in, the panel is gone: nothing else can start.
   room.tap(taskButton(1));
   EXPECT_FALSE(room.engine().tweens().isTweening(room.tool(1)));
-  room.run(0.5);
+  room.seconds(0.5);
 
   // The task's end brings the panel back; its button does nothing more.
   room.at("/UI/Grid").setActive(true);
@@ -329,7 +313,7 @@ TEST_P(BoardTest, ASpentButtonStaysSpentAndTheOthersStayAsTheyWere) {
   room.tap(taskButton(1));
   EXPECT_FALSE(room.at("/UI/Grid").activeSelf());
   EXPECT_FALSE(room.taskButton(1).interactable);
-  room.run(0.5);
+  room.seconds(0.5);
   expectAt(room.tool(1), GetParam().tasks[1].destination);
 }
 
@@ -340,7 +324,7 @@ TEST_P(BoardTest, ATaskNumberOutsideTheTableDoesNothing) {
   for (int n : {-1, size}) {
     EXPECT_TRUE(room.board().invoke(GetParam().startOperation, n)) << n;
   }
-  room.run(0.5);
+  room.seconds(0.5);
   EXPECT_TRUE(room.at("/UI/Grid").activeSelf());
   for (std::size_t n = 0; n < GetParam().tasks.size(); ++n) {
     EXPECT_TRUE(room.taskButton(n).interactable) << n;
@@ -406,7 +390,7 @@ TEST_P(TaskTest, ThePressSpendsTheButtonAndTheToolsArrivalArmsTheTargets) {
   EXPECT_FALSE(room.at("/UI/Grid").activeSelf());
 
   // Under way: nothing of the task reacts yet.
-  room.run(0.3);
+  room.seconds(0.3);
   const Vec3 spot{t.destination.x, t.destination.y, 0};
   EXPECT_GT(engine::distance(room.tool(n).position(), spot), 0.1f);
   EXPECT_GT(engine::distance(room.tool(n).position(), home), 1.0f);
@@ -417,9 +401,9 @@ TEST_P(TaskTest, ThePressSpendsTheButtonAndTheToolsArrivalArmsTheTargets) {
   }
   EXPECT_FALSE(enabled(room.tool(n), true));
 
-  room.run(0.14);
+  room.seconds(0.14);
   expectAt(room.tool(n), t.destination);
-  room.run(0.2);
+  room.seconds(0.2);
   for (int i = 0; i < kTargetsPerTask; ++i) {
     EXPECT_TRUE(enabled(room.target(n, i), false)) << i;
     EXPECT_TRUE(blinking(room.hint(n, i))) << i;

@@ -101,24 +101,12 @@ class CleaningRoom : public enginetest::EngineFixture {
   void SetUp() override { engine::BehaviourRegistry::instance().resetForSceneLoad(); }
   void TearDown() override { engine::BehaviourRegistry::instance().resetForSceneLoad(); }
 
-  void step(int count = 1) { frames(count, kStep); }
-  void run(double s) { seconds(s, kStep); }
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    step();
-  }
-  void moveFinger(Vec2 to) {
-    engine.input().pointerMove(to);
-    step();
-  }
-  void release() {
-    engine.input().pointerUp(engine.input().pointerWorld());
-    step();
-  }
+  CleaningRoom() : EngineFixture(kStep) {}
+
   // Picks the object up at its centre and carries it to `to`; the finger stays down.
   void carry(GameObject& o, Vec2 to) {
     press(o.position().xy());
-    moveFinger(to);
+    moveTo(to);
   }
 
   // A behaviour created by its registered class name, as a scene file would.

@@ -58,11 +58,6 @@ class CloseupFixture : public holdertest::CleaningFixture {
     return o;
   }
 
-  void tap(Vec2 at) {
-    press(at);
-    release(at);
-  }
-
   // Sets the scene field `name` of `behaviour`, as its scene file would.
   static void wire(engine::Behaviour& behaviour, std::string_view name, GameObject& target) {
     auto fields = holdertest::probe(behaviour);

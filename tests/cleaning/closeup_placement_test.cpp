@@ -119,13 +119,13 @@ TEST_F(CloseupThings, EachThingSnapsAboveTheTrayAndTheSeventhOutlineStays) {
   // Let go, the last outline stays shown, opaque and still.
   GameObject& lastOutline = *outlines.back();
   EXPECT_EQ(lastOutline.getComponent<engine::SpriteRenderer>()->color, (engine::Color{1, 1, 1, 1}));
-  run(PlacementBehaviour::kCloseDelay - 0.1);
+  seconds(PlacementBehaviour::kCloseDelay - 0.1);
   EXPECT_TRUE(popup->activeSelf());
   EXPECT_TRUE(lastOutline.activeSelf());
   EXPECT_FALSE(next->activeSelf());
   EXPECT_EQ(counted(), kThings);
 
-  run(0.2);
+  seconds(0.2);
   EXPECT_FALSE(popup->activeSelf());
   EXPECT_TRUE(next->activeSelf());
   EXPECT_EQ(counted(), 0);
@@ -155,7 +155,7 @@ TEST_F(CloseupThings, ADishOnAnotherOutlinePassesOverIt) {
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);
   EXPECT_EQ(landings(), 0);
 
-  moveFinger(outlines[1]->position().xy());
+  moveTo(outlines[1]->position().xy());
   EXPECT_EQ(counted(), 1);
   EXPECT_EQ(dish.position(), outlines[1]->position());
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);

@@ -17,6 +17,7 @@
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 #include "feedback/sound_manager.hpp"
+#include "support/driver.hpp"
 #include "support/field_probe.hpp"
 
 namespace dirttest {
@@ -38,7 +39,7 @@ DirtSpotBehaviour& make(engine::GameObject& object) {
 // A room with one tool, the board pieces every ending touches and a sound
 // manager with its rubbing clip and particle systems. Frames are one physics
 // step (0.02 s) long, so a test moves the tool's head between contact steps.
-class DirtFixture : public ::testing::Test {
+class DirtFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kStep = 0.02;
   static constexpr float kHeadSize = 0.5f;
@@ -62,19 +63,14 @@ class DirtFixture : public ::testing::Test {
   engine::GameObject* moveit = nullptr;
   engine::GameObject* doorHint = nullptr;
 
+  DirtFixture() : Driver(engine, kStep) {}
+
   void SetUp() override {
     // Counters and holder lists are class-wide: each test plays a fresh visit.
     engine::BehaviourRegistry::instance().resetForSceneLoad();
     buildSoundManager();
     buildBoard();
   }
-
-  void step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(kStep);
-    }
-  }
-  void seconds(double s) { step(static_cast<int>(s / kStep + 0.5)); }
 
   // A tool far below the spots whose head (its first child) carries `tag`.
   // Directly below, so that the head's world x is exactly what a test sets.

@@ -38,22 +38,10 @@ class CleaningFixture : public enginetest::EngineFixture {
  protected:
   static constexpr double kStep = 0.02;
 
+  CleaningFixture() : EngineFixture(kStep) {}
+
   void SetUp() override { engine::BehaviourRegistry::instance().resetForSceneLoad(); }
   void TearDown() override { engine::BehaviourRegistry::instance().resetForSceneLoad(); }
-
-  void step(int count = 1) { frames(count, kStep); }
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    step();
-  }
-  void moveTo(Vec2 at) {
-    engine.input().pointerMove(at);
-    step();
-  }
-  void release(Vec2 at) {
-    engine.input().pointerUp(at);
-    step();
-  }
 
   // Something the finger can pick up: a sprite with a collider.
   GameObject& pickable(const std::string& name, Vec3 at = {}, int sortingOrder = 0) {

@@ -40,84 +40,84 @@ struct BinCase {
 };
 
 const std::vector<BinCase> kBins{
-    {"Dustbin",
-     "GarbageObjects",
-     &GarbageObjects::indicator,
-     "Garbage",
-     "DirtyCloths",
-     "NextTaskBtn",
-     true,
-     3,
-     {5.38f, -3.44f},
-     2,
-     0.7f,
-     5,
-     Vec2{13.31f, -3.75f}},
-    {"BedRoomDustbin",
-     "BedGarbageObjects",
-     &BedGarbageObjects::indicator,
-     "Garbage",
-     "DirtyCloths",
-     "NextTaskBtn",
-     false,
-     3,
-     {5.38f, -3.44f},
-     2,
-     0.7f,
-     8,
-     Vec2{13.31f, -3.75f}},
-    {"DinningDustbin",
-     "DinningDustBin_Child",
-     &DinningDustBin_Child::indicator,
-     "Garbage",
-     "DirtyCloths",
-     "NextTaskBtn",
-     false,
-     3,
-     {5.38f, -3.44f},
-     2,
-     0.7f,
-     13,
-     Vec2{13.31f, -3.75f}},
-    {"KitchenDustbin",
-     "KitchenDustbin_childs",
-     &KitchenDustbin_childs::indicator,
-     "Garbage",
-     "DirtyCloths",
-     "NextTaskBtn",
-     false,
-     5,
-     {5.38f, -3.44f},
-     2,
-     0.7f,
-     12,
-     Vec2{13.31f, -3.75f}},
-    {"Tub",
-     "TubObjects",
-     &TubObjects::indicator,
-     "DirtyCloths",
-     "Garbage",
-     "nexttaskbtn",
-     true,
-     3,
-     {5.38f, -3.44f},
-     2,
-     1.0f,
-     4,
-     Vec2{22.1f, -3.61f}},
-    {"KitchenPopBin",
-     "KitchenPopBinChilds",
-     &KitchenPopBinChilds::indicator,
-     "Garbage",
-     "DirtyCloths",
-     nullptr,
-     false,
-     14,
-     {5.74f, -3.7f},
-     2.5f,
-     0.7f,
-     7,
-     std::nullopt},
+    {.bin = "Dustbin",
+     .holder = "GarbageObjects",
+     .hints = &GarbageObjects::indicator,
+     .tag = "Garbage",
+     .foreignTag = "DirtyCloths",
+     .nextField = "NextTaskBtn",
+     .burstAtPiece = true,
+     .sortingOrder = 3,
+     .hopTo = {5.38f, -3.44f},
+     .jumpPower = 2,
+     .hopSeconds = 0.7f,
+     .target = 5,
+     .parking = Vec2{13.31f, -3.75f}},
+    {.bin = "BedRoomDustbin",
+     .holder = "BedGarbageObjects",
+     .hints = &BedGarbageObjects::indicator,
+     .tag = "Garbage",
+     .foreignTag = "DirtyCloths",
+     .nextField = "NextTaskBtn",
+     .burstAtPiece = false,
+     .sortingOrder = 3,
+     .hopTo = {5.38f, -3.44f},
+     .jumpPower = 2,
+     .hopSeconds = 0.7f,
+     .target = 8,
+     .parking = Vec2{13.31f, -3.75f}},
+    {.bin = "DinningDustbin",
+     .holder = "DinningDustBin_Child",
+     .hints = &DinningDustBin_Child::indicator,
+     .tag = "Garbage",
+     .foreignTag = "DirtyCloths",
+     .nextField = "NextTaskBtn",
+     .burstAtPiece = false,
+     .sortingOrder = 3,
+     .hopTo = {5.38f, -3.44f},
+     .jumpPower = 2,
+     .hopSeconds = 0.7f,
+     .target = 13,
+     .parking = Vec2{13.31f, -3.75f}},
+    {.bin = "KitchenDustbin",
+     .holder = "KitchenDustbin_childs",
+     .hints = &KitchenDustbin_childs::indicator,
+     .tag = "Garbage",
+     .foreignTag = "DirtyCloths",
+     .nextField = "NextTaskBtn",
+     .burstAtPiece = false,
+     .sortingOrder = 5,
+     .hopTo = {5.38f, -3.44f},
+     .jumpPower = 2,
+     .hopSeconds = 0.7f,
+     .target = 12,
+     .parking = Vec2{13.31f, -3.75f}},
+    {.bin = "Tub",
+     .holder = "TubObjects",
+     .hints = &TubObjects::indicator,
+     .tag = "DirtyCloths",
+     .foreignTag = "Garbage",
+     .nextField = "nexttaskbtn",
+     .burstAtPiece = true,
+     .sortingOrder = 3,
+     .hopTo = {5.38f, -3.44f},
+     .jumpPower = 2,
+     .hopSeconds = 1.0f,
+     .target = 4,
+     .parking = Vec2{22.1f, -3.61f}},
+    {.bin = "KitchenPopBin",
+     .holder = "KitchenPopBinChilds",
+     .hints = &KitchenPopBinChilds::indicator,
+     .tag = "Garbage",
+     .foreignTag = "DirtyCloths",
+     .nextField = nullptr,
+     .burstAtPiece = false,
+     .sortingOrder = 14,
+     .hopTo = {5.74f, -3.7f},
+     .jumpPower = 2.5f,
+     .hopSeconds = 0.7f,
+     .target = 7,
+     .parking = std::nullopt},
 };
 
 void PrintTo(const BinCase& c, std::ostream* out) {
@@ -220,7 +220,7 @@ TEST_P(BinTest, TakesEachPieceAtItsFirstTouchAndCountsItWhenItsHopEnds) {
 
   // It no longer follows the finger, and letting go brings back only the
   // hints of the pieces still out.
-  moveFinger({0, 4});
+  moveTo({0, 4});
   EXPECT_GT(engine::distance(first.position(), {0, 4, 0}), 2.0f);
   release();
   EXPECT_FALSE(hints[0]->activeSelf());
@@ -234,12 +234,12 @@ TEST_P(BinTest, TakesEachPieceAtItsFirstTouchAndCountsItWhenItsHopEnds) {
   }
   EXPECT_EQ(counted(), 0);
   EXPECT_NEAR(highest, std::max(kDropPoint.y, c.hopTo.y) + c.jumpPower, 0.15f);
-  run(0.2);
+  seconds(0.2);
   EXPECT_EQ(counted(), 1);
   expectNear(first.position(), {c.hopTo.x, c.hopTo.y, 0}, "landed piece");
 
   // A piece counts once, however long it stays inside the bin.
-  run(0.5);
+  seconds(0.5);
   EXPECT_EQ(counted(), 1);
   EXPECT_EQ(landings(), 1);
 }
@@ -253,12 +253,12 @@ TEST_P(BinTest, TheLastLandingSendsTheBinAwayAndOnlyItsArrivalHandsBackToTheBoar
   carry(*pieces.back(), kDropPoint);
   release();
   // Every piece before the last has landed; the last is still in the air.
-  run(c.hopSeconds - 0.12);
+  seconds(c.hopSeconds - 0.12);
   EXPECT_EQ(counted(), c.target - 1);
   expectNear(bin->position(), kBinSpot, "bin waiting for the last hop");
   EXPECT_TRUE(bin->activeSelf());
 
-  run(0.2);
+  seconds(0.2);
   EXPECT_EQ(counted(), c.target);
   EXPECT_EQ(landings(), c.target);
   if (!c.parking) {
@@ -269,13 +269,13 @@ TEST_P(BinTest, TheLastLandingSendsTheBinAwayAndOnlyItsArrivalHandsBackToTheBoar
     return;
   }
   // Half way to its parking place the task is not over yet.
-  run(0.4);
+  seconds(0.4);
   EXPECT_GT(bin->position().x, kBinSpot.x + 0.1f);
   EXPECT_FALSE(board->activeSelf());
   EXPECT_FALSE(next->interactable);
   EXPECT_TRUE(bin->getComponent<BoxCollider2D>()->enabled());
 
-  run(0.7);
+  seconds(0.7);
   const Vec3 parked{c.parking->x, c.parking->y, 0};
   expectNear(bin->position(), parked, "parked bin");
   EXPECT_FALSE(bin->getComponent<BoxCollider2D>()->enabled());
@@ -298,7 +298,7 @@ TEST_P(BinTest, IgnoresToolsAndPiecesOfOtherKinds) {
     release();
     expectNear(stranger.position(), {-8, -3, 0}, "a stranger goes back home");
   }
-  run(1.5);
+  seconds(1.5);
   EXPECT_EQ(counted(), 0);
   EXPECT_EQ(landings(), 0);
 }

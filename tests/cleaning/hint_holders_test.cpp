@@ -72,13 +72,24 @@ TEST_P(HintStopTest, LeavesTheHintOpaqueWhiteAndStill) {
   EXPECT_EQ(h.activeSelf(), GetParam().activeAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, HintStopTest,
-    ::testing::Values(StopCase{"StopItweenWhilePulsing", &fadeinout::StopItween, true, false},
-                      StopCase{"StopItweenWhenStill", &fadeinout::StopItween, false, false},
-                      StopCase{"StopEffectWhilePulsing", &fadeinout::StopEffect, true, true},
-                      StopCase{"StopEffectWhenStill", &fadeinout::StopEffect, false, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, HintStopTest,
+                         ::testing::Values(StopCase{.name = "StopItweenWhilePulsing",
+                                                    .stop = &fadeinout::StopItween,
+                                                    .pulsingBefore = true,
+                                                    .activeAfter = false},
+                                           StopCase{.name = "StopItweenWhenStill",
+                                                    .stop = &fadeinout::StopItween,
+                                                    .pulsingBefore = false,
+                                                    .activeAfter = false},
+                                           StopCase{.name = "StopEffectWhilePulsing",
+                                                    .stop = &fadeinout::StopEffect,
+                                                    .pulsingBefore = true,
+                                                    .activeAfter = true},
+                                           StopCase{.name = "StopEffectWhenStill",
+                                                    .stop = &fadeinout::StopEffect,
+                                                    .pulsingBefore = false,
+                                                    .activeAfter = true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(HintBlinkTest, AStoppedBlinkStaysStoppedAndARestartFadesFromWhite) {
   auto& h = hint("Hint");

@@ -34,12 +34,30 @@ struct PlacementCase {
 };
 
 const std::vector<PlacementCase> kRooms{
-    {"collisionthings", "thingsindicator", &thingsindicator::indicator, 8, true, false},
-    {"BedRoomCollisionWithThings", "BedroomThings", &BedroomThings::indicator, 11, false, false},
-    {"DinningThingsShaodws", "DinningThingsPlacement", &DinningThingsPlacement::indicator, 9, false,
-     false},
-    {"KitchenThingsShadows", "KitchenThingsPlacment", &KitchenThingsPlacment::indicator, 8, false,
-     true},
+    {.placement = "collisionthings",
+     .holder = "thingsindicator",
+     .things = &thingsindicator::indicator,
+     .target = 8,
+     .outlinesStay = true,
+     .breadPotLower = false},
+    {.placement = "BedRoomCollisionWithThings",
+     .holder = "BedroomThings",
+     .things = &BedroomThings::indicator,
+     .target = 11,
+     .outlinesStay = false,
+     .breadPotLower = false},
+    {.placement = "DinningThingsShaodws",
+     .holder = "DinningThingsPlacement",
+     .things = &DinningThingsPlacement::indicator,
+     .target = 9,
+     .outlinesStay = false,
+     .breadPotLower = false},
+    {.placement = "KitchenThingsShadows",
+     .holder = "KitchenThingsPlacment",
+     .things = &KitchenThingsPlacment::indicator,
+     .target = 8,
+     .outlinesStay = false,
+     .breadPotLower = true},
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) {
@@ -136,7 +154,7 @@ TEST_P(PlacementTest, EachThingSnapsOnItsOutlineForGoodAndTheLastShowsTheBoard) 
 
     // The finger goes on without it; letting go leaves it and its outline be,
     // and gives the shine back to the things still lying about.
-    moveFinger({0, -4});
+    moveTo({0, -4});
     release();
     EXPECT_EQ(thing.position(), outline.position()) << at;
     EXPECT_FALSE(shiny(thing)) << at;
@@ -161,7 +179,7 @@ TEST_P(PlacementTest, AThingPassesOverAnotherThingsOutline) {
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);
   expectNear(thing.position(), outlines[0]->position(), "still in hand");
 
-  moveFinger(outlines[1]->position().xy());
+  moveTo(outlines[1]->position().xy());
   EXPECT_EQ(counted(), 1);
   EXPECT_EQ(thing.position(), outlines[1]->position());
   EXPECT_NE(outlines[0]->getComponent<BoxCollider2D>(), nullptr);
@@ -175,7 +193,7 @@ TEST_P(PlacementTest, APlacedThingCannotBePickedUpAgain) {
   release();
   press(thing.position().xy());
   EXPECT_EQ(engine.input().heldObject(), nullptr);
-  moveFinger({0, -4});
+  moveTo({0, -4});
   release();
   EXPECT_EQ(thing.position(), outlines[0]->position());
   EXPECT_EQ(counted(), 1);

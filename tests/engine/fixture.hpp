@@ -8,22 +8,19 @@
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "support/driver.hpp"
 
 namespace enginetest {
 
-// A world with a camera and a deterministic clock of 1/60 s a frame.
-class EngineFixture : public ::testing::Test {
+// A world with a camera and a deterministic clock, of 1/60 s a frame unless
+// a fixture asks for another length.
+class EngineFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  engine::Engine engine;
+  explicit EngineFixture(double frameSeconds = kFrame) : Driver(engine, frameSeconds) {}
 
-  void frames(int count, double dt = kFrame) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(dt);
-    }
-  }
-  void seconds(double s, double dt = kFrame) { frames(static_cast<int>(s / dt + 0.5), dt); }
+  engine::Engine engine;
 
   engine::GameObject& object(const std::string& name, engine::Vec3 at = {},
                              engine::GameObject* parent = nullptr) {

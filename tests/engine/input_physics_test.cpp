@@ -55,11 +55,11 @@ TEST_F(InputTest, PressGoesToTopmostColliderThenDragsEveryFrameUntilRelease) {
   listen(low, "low");
   listen(high, "high");
   engine.input().pointerDown({0.1f, 0.1f});
-  frames(1);
+  step();
   engine.input().pointerMove({3, 3});  // outside both: the hold goes on
-  frames(2);
+  step(2);
   engine.input().pointerUp({3, 3});
-  frames(2);
+  step(2);
   std::vector<std::string> pointer;
   std::copy_if(events.entries.begin(), events.entries.end(), std::back_inserter(pointer),
                [](const std::string& e) {
@@ -74,7 +74,7 @@ TEST_F(InputTest, EqualSortingOrderPicksTheLaterObject) {
   listen(sprite("first", 2), "first");
   listen(sprite("second", 2), "second");
   engine.input().pointerDown({0, 0});
-  frames(1);
+  step();
   EXPECT_EQ(events.entries, (std::vector<std::string>{"second down"}));
 }
 
@@ -83,11 +83,11 @@ TEST_F(InputTest, RemovingABehaviourDuringTheHoldMeansNoReleaseStepForIt) {
   auto& drag = listen(tool, "drag");
   listen(tool, "holder");
   engine.input().pointerDown({0, 0});
-  frames(2);
+  step(2);
   tool.removeComponent(drag);
-  frames(1);
+  step();
   engine.input().pointerUp({0, 0});
-  frames(1);
+  step();
   EXPECT_EQ(events.count("drag up"), 0u);
   EXPECT_EQ(events.count("holder up"), 1u);
   EXPECT_EQ(events.count("drag drag"), 1u);  // the frame after the press only
@@ -102,7 +102,7 @@ TEST_F(InputTest, DisabledColliderOrInactiveObjectIsNotHit) {
   listen(hidden, "hidden");
   listen(sprite("on", 1), "on");
   engine.input().pointerDown({0, 0});
-  frames(1);
+  step();
   EXPECT_EQ(events.entries, (std::vector<std::string>{"on down"}));
 }
 
@@ -118,22 +118,22 @@ TEST_F(InputTest, UiButtonTakesThePressAndClicksOnReleaseOverIt) {
   button.addListener([&] { ++clicks; });
 
   engine.input().pointerDown({0, 0});
-  frames(1);
+  step();
   EXPECT_TRUE(button.pressed());
   engine.input().pointerUp({0.5f, 0.5f});
-  frames(1);
+  step();
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(events.entries.empty());  // the world below heard nothing
 
   engine.input().pointerDown({0, 0});
   engine.input().pointerUp({5, 5});  // released elsewhere: no click
-  frames(1);
+  step();
   EXPECT_EQ(clicks, 1);
 
   button.interactable = false;
   engine.input().pointerDown({0, 0});
   engine.input().pointerUp({0, 0});
-  frames(1);
+  step();
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(events.entries.empty());  // a non-interactable button still covers the world
 }
@@ -151,11 +151,11 @@ TEST_F(InputTest, BackKeyIsDownForOneFrame) {
   };
   auto& probe = object("probe").addComponent<Probe>();
   probe.flag = &seen;
-  frames(1);
+  step();
   engine.input().pressBackKey();
-  frames(1);
+  step();
   EXPECT_TRUE(seen);
-  frames(1);
+  step();
   EXPECT_FALSE(seen);
 }
 
@@ -164,7 +164,7 @@ TEST_F(InputTest, BlockedInputReachesNothing) {
   engine.input().setBlocked(true);
   engine.input().pointerDown({0, 0});
   engine.input().pressBackKey();
-  frames(1);
+  step();
   EXPECT_TRUE(events.entries.empty());
   EXPECT_FALSE(engine.input().pointerHeld());
 }
@@ -183,17 +183,17 @@ TEST_F(InputTest, AModalRootTakesEveryPressAndHidesTheBackKey) {
   engine.input().pointerDown({0, 0});  // over the world, outside the ad's button
   engine.input().pointerUp({0, 0});
   engine.input().pressBackKey();
-  frames(1);
+  step();
   EXPECT_TRUE(events.entries.empty());
   EXPECT_FALSE(engine.input().backKeyDown());
   engine.input().pointerDown({5, 3});
   engine.input().pointerUp({5, 3});
-  frames(1);
+  step();
   EXPECT_EQ(closed, 1);
 
   engine.input().setModalRoot(nullptr);
   engine.input().pointerDown({0, 0});
-  frames(1);
+  step();
   EXPECT_EQ(events.entries, (std::vector<std::string>{"world down"}));
 }
 
@@ -207,11 +207,11 @@ TEST_F(PhysicsTest, ContactsBeginContinueAndEndOncePerStep) {
   auto& b = sprite("b", 0, {5, 0, 0});
   listen(a, "A");
   listen(b, "B");
-  frames(1, kStep);
+  step(1, kStep);
   b.setPosition({0.5f, 0, 0});
-  frames(2, kStep);
+  step(2, kStep);
   b.setPosition({5, 0, 0});
-  frames(2, kStep);
+  step(2, kStep);
   EXPECT_EQ(events.entries, (std::vector<std::string>{"A begin b", "B begin a", "A stay b",
                                                       "B stay a", "A end b", "B end a"}));
 }
@@ -219,7 +219,7 @@ TEST_F(PhysicsTest, ContactsBeginContinueAndEndOncePerStep) {
 TEST_F(PhysicsTest, FrameTimeIsCutIntoFixedSteps) {
   listen(sprite("a", 0), "A");
   sprite("b", 0);
-  frames(3, 1.0 / 60);  // 0.05 s: two steps of 0.02
+  step(3, 1.0 / 60);  // 0.05 s: two steps of 0.02
   EXPECT_EQ(events.count("A begin b") + events.count("A stay b"), 2u);
 }
 
@@ -227,11 +227,11 @@ TEST_F(PhysicsTest, DisablingMidContactEndsItAndEnablingBeginsAgain) {
   auto& a = sprite("a", 0);
   auto& b = sprite("b", 0);
   listen(a, "A");
-  frames(2, kStep);
+  step(2, kStep);
   b.getComponent<BoxCollider2D>()->setEnabled(false);
-  frames(1, kStep);
+  step(1, kStep);
   b.getComponent<BoxCollider2D>()->setEnabled(true);
-  frames(2, kStep);
+  step(2, kStep);
   EXPECT_EQ(events.entries, (std::vector<std::string>{"A begin b", "A stay b", "A end b",
                                                       "A begin b", "A stay b"}));
 }
@@ -240,9 +240,9 @@ TEST_F(PhysicsTest, DeactivatedObjectEndsItsContacts) {
   auto& a = sprite("a", 0);
   auto& b = sprite("b", 0);
   listen(a, "A");
-  frames(1, kStep);
+  step(1, kStep);
   b.setActive(false);
-  frames(1, kStep);
+  step(1, kStep);
   EXPECT_EQ(events.entries, (std::vector<std::string>{"A begin b", "A end b"}));
 }
 
@@ -252,10 +252,10 @@ TEST_F(PhysicsTest, ManyPairsAreReportedInAStableOrder) {
     objects.push_back(&sprite("o" + std::to_string(i), 0, {0.1f * static_cast<float>(i), 0, 0}));
     listen(*objects.back(), "o" + std::to_string(i));
   }
-  frames(1, kStep);
+  step(1, kStep);
   auto first = events.entries;
   events.entries.clear();
-  frames(1, kStep);
+  step(1, kStep);
   ASSERT_EQ(first.size(), 12u);  // 6 pairs, both sides
   for (std::size_t i = 0; i < first.size(); ++i) {
     std::string expected = first[i];

@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, FrameRunsResultsInputPhysicsUpdatesTweensRoutinesThenDestr
   collider(b);
   Ref<GameObject> bRef(b);
   constexpr double kStep = 0.02;  // one physics step a frame
-  frames(1, kStep);
+  step(1, kStep);
 
   // Everything is set up during one frame's update and happens in the next.
   rec.onUpdate = [&] {
@@ -74,16 +74,16 @@ TEST_F(LifecycleTest, FrameRunsResultsInputPhysicsUpdatesTweensRoutinesThenDestr
     });
     engine.routines().start(rec).wait(0).then([] { journal.add("routine step"); });
   };
-  frames(1, kStep);
+  step(1, kStep);
   journal.entries.clear();
   engine.input().pointerDown({-0.4f, 0});
-  frames(1, kStep);
+  step(1, kStep);
 
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"result", "a:down", "a:stay b", "a:update",
                                                        "tween done", "routine step"}));
   EXPECT_FALSE(bRef);  // destroyed at the end of that frame
   journal.entries.clear();
-  frames(1, kStep);
+  step(1, kStep);
   // The held object is dragged every frame after its press; a destroyed partner
   // leaves no contact behind.
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"a:drag", "a:update"}));
@@ -94,13 +94,13 @@ TEST_F(LifecycleTest, AwakeAtCreationStartBeforeFirstEnabledFrame) {
   auto& rec = o.addComponent<Recorder>();
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"o:awake", "o:enable"}));
   rec.setEnabled(false);
-  frames(2);
+  step(2);
   EXPECT_FALSE(journal.contains("o:start"));
   rec.setEnabled(true);
-  frames(1);
+  step();
   EXPECT_EQ(journal.count("o:start"), 1u);
   EXPECT_EQ(journal.entries.back(), "o:update");
-  frames(1);
+  step();
   EXPECT_EQ(journal.count("o:start"), 1u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
   parent.setActive(false);
   auto& child = object("child", {}, &parent);
   child.addComponent<Recorder>();
-  frames(1);
+  step();
   EXPECT_TRUE(journal.entries.empty());
   parent.setActive(true);
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"child:awake", "child:enable"}));
@@ -127,7 +127,7 @@ TEST_F(LifecycleTest, DestroyedObjectReferencesTestEmptyAfterTheFrame) {
   engine.destroy(o);
   EXPECT_TRUE(ref);  // still there until the end of the frame
   EXPECT_TRUE(o.destroyPending());
-  frames(1);
+  step();
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(behaviourRef);
@@ -141,11 +141,11 @@ TEST_F(LifecycleTest, RemovedComponentGetsNoCallsAndGoesAtFrameEnd) {
   auto& o = object("o");
   auto& rec = o.addComponent<Recorder>();
   Ref<Recorder> ref(rec);
-  frames(1);
+  step();
   o.removeComponent(rec);
   EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
   EXPECT_TRUE(ref);
-  frames(1);
+  step();
   EXPECT_FALSE(ref);
   EXPECT_EQ(journal.count("o:update"), 1u);
 }
@@ -191,11 +191,11 @@ TEST_F(LifecycleTest, OperationsRunByNameWithOrWithoutArgument) {
 TEST_F(LifecycleTest, PostedResultsArriveAtTheStartOfTheNextFrame) {
   auto& o = object("o");
   o.addComponent<Recorder>();
-  frames(1);
+  step();
   journal.entries.clear();
   engine.post([] { journal.add("result"); });
   EXPECT_TRUE(journal.entries.empty());
-  frames(1);
+  step();
   ASSERT_GE(journal.entries.size(), 2u);
   EXPECT_EQ(journal.entries[0], "result");
   EXPECT_EQ(journal.entries[1], "o:update");

@@ -69,7 +69,7 @@ class ScrollViewTest : public EngineFixture, public ::testing::WithParamInterfac
       collider(item);
       listen(item, "item " + std::to_string(i));
     }
-    frames(1);
+    step();
   }
   void listen(GameObject& o, const std::string& label) {
     o.addComponent<ScrollProbe>().label = label;
@@ -79,19 +79,6 @@ class ScrollViewTest : public EngineFixture, public ::testing::WithParamInterfac
   Vec2 itemAt(int i) const { return content->child(static_cast<std::size_t>(i))->position().xy(); }
   Vec2 background() const { return GetParam().background; }
   Vec2 scrolled() const { return content->position().xy(); }
-
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    frames(1);
-  }
-  void moveTo(Vec2 at) {
-    engine.input().pointerMove(at);
-    frames(1);
-  }
-  void release(Vec2 at) {
-    engine.input().pointerUp(at);
-    frames(1);
-  }
 
   GameObject* list = nullptr;
   GameObject* content = nullptr;

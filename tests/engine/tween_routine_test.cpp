@@ -18,7 +18,7 @@ TIDYHOUSE_BEHAVIOUR(Owner);
 class TweenTest : public EngineFixture {
  protected:
   // Frames of exactly 0.1 s make tween times easy to read.
-  void tenths(int count) { frames(count, 0.1); }
+  void tenths(int count) { step(count, 0.1); }
 };
 
 TEST_F(TweenTest, DefaultEaseIsQuadOut) {
@@ -151,10 +151,10 @@ TEST_F(RoutineTest, ScaledWaitsStandStillAtTimeScaleZeroRealTimeWaitsGoOn) {
   engine.routines().start(owner).wait(0.5).then([&] { steps.push_back("scaled"); });
   engine.routines().start(owner).waitRealtime(1).then([&] { steps.push_back("real"); });
   engine.time().timeScale = 0;
-  frames(30, 0.05);  // 1.5 s of real time
+  step(30, 0.05);  // 1.5 s of real time
   EXPECT_EQ(steps, (std::vector<std::string>{"real"}));
   engine.time().timeScale = 1;
-  frames(11, 0.05);
+  step(11, 0.05);
   EXPECT_EQ(steps, (std::vector<std::string>{"real", "scaled"}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(RoutineTest, WaitsCountFromTheNextFrameAndChainInOrder) {
       .wait(0.2)
       .then([&] { at.push_back(engine.time().frameCount); });
   std::uint64_t startFrame = engine.time().frameCount;
-  frames(10, 0.1);
+  step(10, 0.1);
   EXPECT_EQ(at, (std::vector<std::uint64_t>{startFrame + 3, startFrame + 5}));
 }
 
@@ -182,7 +182,7 @@ TEST_F(RoutineTest, RoutineEndsWithItsBehaviourOrItsObjectsActivity) {
   engine.routines().start(ownerB).wait(0.2).then([&] { ++ran; });
   engine.destroy(a);
   b.setActive(false);
-  frames(10, 0.1);
+  step(10, 0.1);
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(engine.routines().runningCount(), 0u);
 }

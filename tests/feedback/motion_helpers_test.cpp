@@ -45,7 +45,7 @@ class MotionFixture : public enginetest::EngineFixture {
   Range scaleRange(GameObject& o, double s) {
     Range r;
     for (int i = 0; i < static_cast<int>(s / kFrame); ++i) {
-      frames(1);
+      step();
       const Vec3 v = o.localScale();
       r.low = {std::min(r.low.x, v.x), std::min(r.low.y, v.y), std::min(r.low.z, v.z)};
       r.high = {std::max(r.high.x, v.x), std::max(r.high.y, v.y), std::max(r.high.z, v.z)};
@@ -106,10 +106,10 @@ TEST_P(StopPulseTest, LeavesTheObjectAtScaleOneAndStill) {
   auto& pulse = o.addComponent<ScaleBtnEffect>();
   if (GetParam().pulsing) {
     pulse.startTween();
-    frames(10);
+    step(10);
   }
   pulse.stopItween();
-  frames(30);
+  step(30);
   EXPECT_EQ(o.localScale(), (Vec3{1, 1, 1}));
   EXPECT_FALSE(engine.tweens().isTweening(o));
 }
@@ -126,10 +126,10 @@ TEST_F(MotionFixture, StoppingThePulseAlsoStopsAMoveOfTheObject) {
   auto& pulse = o.addComponent<ScaleBtnEffect>();
   pulse.startTween();
   engine.tweens().moveTo(o, {5, 0, 0}, 1);
-  frames(10);
+  step(10);
   pulse.stopItween();
   const Vec3 stoppedAt = o.position();
-  frames(30);
+  step(30);
   EXPECT_EQ(o.position(), stoppedAt);
 }
 
@@ -143,7 +143,7 @@ TEST_F(MotionFixture, TheBlinkFlipsBetweenItsTwoPicturesAtItsSpeed) {
   blink.first = "menu/character.svg";
   blink.second = "menu/character-blink.svg";
   blink.speed = 0.5f;
-  frames(1);  // the start step flips at once
+  step();  // the start step flips at once
   EXPECT_EQ(sprite.sprite, "menu/character-blink.svg");
   seconds(0.5);
   EXPECT_EQ(sprite.sprite, "menu/character.svg");
@@ -188,7 +188,7 @@ TEST_P(MyButtonTest, APressSendsTheMessageToEveryReceiverOfTheTarget) {
   button.parameterInt = GetParam().parameter;
   engine::LogCapture log;
   engine.input().pointerDown({0, 0});
-  frames(1);
+  step();
   std::vector<std::string> twice = GetParam().expected;
   twice.insert(twice.end(), GetParam().expected.begin(), GetParam().expected.end());
   EXPECT_EQ(MessageReceiver::received, twice);
@@ -235,7 +235,7 @@ TEST_F(MotionFixture, TheMoverInLocalSpaceMovesRelativeToItsParent) {
 TEST_F(MotionFixture, FromStartsAtTheEndValueAndComesBack) {
   auto& o = object("Duck", {1, 2, 0});
   helper<TweenMoveHelper>(o, {6, 6, 0}, TweenMoveHelper::MoveFrom);
-  frames(1);
+  step();
   EXPECT_EQ(o.position(), (Vec3{6, 6, 0}));
   seconds(1.1);
   EXPECT_EQ(o.position(), (Vec3{1, 2, 0}));
@@ -289,7 +289,7 @@ TEST_F(MotionFixture, AMoverThatPlaysOnceWaitsThenMakesOneTripOutAndBack) {
   h.PlayTween();
   float farthest = 0;
   for (int i = 0; i < 130; ++i) {
-    frames(1);
+    step();
     farthest = std::max(farthest, o.position().x);
   }
   EXPECT_NEAR(farthest, 5, 0.1);
@@ -302,7 +302,7 @@ TEST_F(MotionFixture, TheFirstMoverUpdateClearsTheClassFlag) {
   TweenMoveHelper::playTweenForOnce = true;
   auto& o = object("Bird");
   helper<TweenMoveHelper>(o, {1, 0, 0});
-  frames(1);
+  step();
   EXPECT_FALSE(TweenMoveHelper::playTweenForOnce);
 }
 

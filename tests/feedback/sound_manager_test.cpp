@@ -121,7 +121,7 @@ class SoundManagerTest : public enginetest::EngineFixture {
     for (const auto& s : kOtherSystems) {
       manager->*s.field = &makeSystem(s.name);
     }
-    frames(1);  // the start step takes the audio source
+    step();  // the start step takes the audio source
   }
 
   void addClip(const std::string& name, double seconds) {
@@ -164,7 +164,7 @@ TEST_F(SoundManagerTest, FirstManagerBecomesInstanceAndASecondDoesNot) {
 
 TEST_F(SoundManagerTest, DestroyedManagerLeavesInstanceEmptyAndTheNextTakesOver) {
   engine.destroy(manager->gameObject());
-  frames(1);
+  step();
   EXPECT_FALSE(S::Instance);
 
   auto& next = object("NextManager");
@@ -183,7 +183,7 @@ TEST_F(SoundManagerTest, RepeatedFrictionCallsNeverRestartTheRub) {
   for (int i = 0; i < 20; ++i) {
     manager->FrictionSound();
     manager->FrictionSound();
-    frames(1);
+    step();
   }
   EXPECT_EQ(source->playSerial(), firstPlay);
   EXPECT_GT(source->time(), 0.3);
@@ -199,7 +199,7 @@ TEST_F(SoundManagerTest, RepeatedFrictionCallsNeverRestartTheRub) {
 TEST_F(SoundManagerTest, FrictionDoesNotRestartAnotherEffectThatPlays) {
   manager->Things_collision();
   auto landing = source->playSerial();
-  frames(3);
+  step(3);
   manager->FrictionSound();
   EXPECT_EQ(source->playSerial(), landing);
   EXPECT_TRUE(source->isPlaying());
@@ -211,7 +211,7 @@ TEST_F(SoundManagerTest, StopFrictionCutsWhateverPlaysAndKeepsTheClip) {
     ASSERT_TRUE(manager->invoke(operation));
     ASSERT_TRUE(source->isPlaying());
     auto playing = source->clip;
-    frames(2);
+    step(2);
     ASSERT_TRUE(manager->invoke("Stop_frictionSound"));
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->clip, playing);
@@ -242,7 +242,7 @@ TEST_F(SoundManagerTest, EachSingleClipOperationPlaysItsClipFromTheStart) {
   };
   // Start each from a clip that is already part-way through: it is replaced.
   manager->FrictionSound();
-  frames(5);
+  step(5);
   for (const auto& [operation, field] : cases) {
     SCOPED_TRACE(operation);
     auto before = source->playSerial();
@@ -251,7 +251,7 @@ TEST_F(SoundManagerTest, EachSingleClipOperationPlaysItsClipFromTheStart) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(source->time(), 0);
     EXPECT_EQ(source->playSerial(), before + 1);
-    frames(5);
+    step(5);
   }
 }
 
@@ -327,7 +327,7 @@ TEST_F(SoundManagerTest, ManagerWithoutAnAudioSourceWarnsInsteadOfPlaying) {
   auto& bare = object("BareManager");
   auto& lonely = bare.addComponent<S>();
   lonely.clickSound = manager->clickSound;
-  frames(1);
+  step();
   WarningCount warnings;
   lonely.FrictionSound();
   lonely.Things_collision();
@@ -390,7 +390,7 @@ TEST_F(SoundManagerTest, SmokeStaysWhereItStartedUntilItHasStopped) {
   EXPECT_TRUE(smoke.isPlaying());
   EXPECT_EQ(smoke.gameObject().position(), (Vec3{1, 2, 0}));
 
-  frames(2);
+  step(2);
   manager->DustSmoke({6, 7, 0});
   EXPECT_EQ(smoke.gameObject().position(), (Vec3{1, 2, 0}));
 
@@ -413,13 +413,13 @@ TEST_F(SoundManagerTest, SmokeThatEndedByItselfIsPlacedAnew) {
 
 TEST_F(SoundManagerTest, ToiletSmokeAndHitBoomFollowThePointer) {
   engine.input().pointerDown({3, -2});
-  frames(1);
+  step();
   ASSERT_TRUE(manager->invoke("DustSmoke_toilet"));
   EXPECT_EQ(system(&S::SmokeDust).gameObject().position(), (Vec3{3, -2, 0}));
 
   // While the smoke plays a moved pointer does not move it.
   engine.input().pointerMove({5, 5});
-  frames(1);
+  step();
   manager->DustSmoke_toilet();
   EXPECT_EQ(system(&S::SmokeDust).gameObject().position(), (Vec3{3, -2, 0}));
 

@@ -31,7 +31,13 @@ constexpr double kAudibleDb = -12.0;
 constexpr double kHeadroomDb = -1.0;
 
 constexpr ExpectedClip oneShot(std::string_view name, double minSeconds, double maxSeconds) {
-  return {name, minSeconds, maxSeconds, false, kAudibleDb, kHeadroomDb, false};
+  return {.name = name,
+          .minSeconds = minSeconds,
+          .maxSeconds = maxSeconds,
+          .loops = false,
+          .minPeakDb = kAudibleDb,
+          .maxPeakDb = kHeadroomDb,
+          .mayBeStereo = false};
 }
 
 const std::vector<ExpectedClip>& expectedClips() {
@@ -42,7 +48,13 @@ const std::vector<ExpectedClip>& expectedClips() {
       oneShot("chime-2", 0.6, 0.9),
       oneShot("chime-3", 0.6, 0.9),
       oneShot("sparkle", 0.7, 0.9),
-      {"spray", 0.9, 1.1, true, kAudibleDb, kHeadroomDb, false},
+      {.name = "spray",
+       .minSeconds = 0.9,
+       .maxSeconds = 1.1,
+       .loops = true,
+       .minPeakDb = kAudibleDb,
+       .maxPeakDb = kHeadroomDb,
+       .mayBeStereo = false},
       oneShot("click-1", 0.05, 0.2),
       oneShot("click-2", 0.05, 0.2),
       oneShot("click-3", 0.05, 0.2),
@@ -67,7 +79,13 @@ const std::vector<ExpectedClip>& expectedClips() {
       oneShot("ta-da", 0.8, 1.0),
       oneShot("fanfare", 2.2, 2.4),
       // Quiet under the effects: about -6 dBFS.
-      {"music", 14.0, 18.0, true, -7.0, -5.0, true},
+      {.name = "music",
+       .minSeconds = 14.0,
+       .maxSeconds = 18.0,
+       .loops = true,
+       .minPeakDb = -7.0,
+       .maxPeakDb = -5.0,
+       .mayBeStereo = true},
   };
   return clips;
 }

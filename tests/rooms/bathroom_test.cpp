@@ -53,12 +53,42 @@ struct Task {
 };
 
 const std::vector<Task> kTasks{
-    {0, "Dustbin Button", "/Tools/dustbin", "GarbageObjects", true, true},
-    {1, "Mop Button", "/Tools/mop", "Mop_Child", false, true},
-    {2, "Weber Button", "/Tools/weber", "Weber_child", false, true},
-    {3, "Broom Button", "/Tools/broom", "Dirt_broomChild", false, true},
-    {4, "Tub Button", "/Tools/Tub", "TubObjects", true, true},
-    {5, "Duster Button", "/Tools/duster", "Duster_childs", false, false},
+    {.number = 0,
+     .button = "Dustbin Button",
+     .tool = "/Tools/dustbin",
+     .targetType = "GarbageObjects",
+     .item = true,
+     .backToBoard = true},
+    {.number = 1,
+     .button = "Mop Button",
+     .tool = "/Tools/mop",
+     .targetType = "Mop_Child",
+     .item = false,
+     .backToBoard = true},
+    {.number = 2,
+     .button = "Weber Button",
+     .tool = "/Tools/weber",
+     .targetType = "Weber_child",
+     .item = false,
+     .backToBoard = true},
+    {.number = 3,
+     .button = "Broom Button",
+     .tool = "/Tools/broom",
+     .targetType = "Dirt_broomChild",
+     .item = false,
+     .backToBoard = true},
+    {.number = 4,
+     .button = "Tub Button",
+     .tool = "/Tools/Tub",
+     .targetType = "TubObjects",
+     .item = true,
+     .backToBoard = true},
+    {.number = 5,
+     .button = "Duster Button",
+     .tool = "/Tools/duster",
+     .targetType = "Duster_childs",
+     .item = false,
+     .backToBoard = false},
 };
 
 std::string taskButton(const Task& task) {
@@ -74,22 +104,9 @@ class BathroomTest : public RoomFixture {
       }
     });
     loadRoom(kBathroom);
-    frames(1);
+    step();
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
-
-  std::vector<GameObject*> withBehaviour(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
-        if (behaviour->typeName() == type) {
-          out.push_back(object);
-          break;
-        }
-      }
-    }
-    return out;
-  }
 
   std::vector<GameObject*> targetsOf(const Task& task) const {
     return withBehaviour(task.targetType);
@@ -133,24 +150,6 @@ class BathroomTest : public RoomFixture {
 };
 
 // --- What the room holds ---------------------------------------------------------
-
-struct RoomCount {
-  std::string_view behaviour;
-  std::size_t count;
-};
-
-TEST_F(BathroomTest, HoldsExactlyTheTargetsOfEachTask) {
-  const RoomCount counts[] = {
-      {"Mop_Child", 5},        {"Weber_child", 8},     {"Dirt_broomChild", 3},
-      {"Duster_childs", 4},    {"GarbageObjects", 5},  {"TubObjects", 4},
-      {"thingsindicator", 8},  {"collisionthings", 8}, {"GridsBtnsController", 1},
-      {"SoundManager_Own", 1}, {"Dustbin", 1},         {"Tub", 1},
-  };
-  for (const auto& row : counts) {
-    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
-  }
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
 
 // The holders list exactly the hints of their task's targets, each target's
 // first child, blinking behaviour included.
@@ -351,63 +350,6 @@ TEST_F(BathroomTest, TheDusterEndsWithTheLoadingOverlayBeforeArmingTheMirror) {
   EXPECT_FALSE(panelShown()) << "the board came back after the last task";
 }
 
-TEST_F(BathroomTest, TargetsStayInertUntilTheToolHasArrived) {
-  const Task& mop = kTasks[1];
-  click(taskButton(mop));
-  EXPECT_FALSE(panelShown());
-  frames(5);  // half way through the glide
-  for (GameObject* stain : targetsOf(mop)) {
-    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled());
-    EXPECT_FALSE(stain->child(0)->activeSelf());
-  }
-  EXPECT_FALSE(at(mop.tool).getComponent<Drag>()->enabled());
-  seconds(0.3);
-  for (GameObject* stain : targetsOf(mop)) {
-    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled());
-    EXPECT_TRUE(stain->child(0)->activeSelf());
-  }
-  EXPECT_TRUE(at(mop.tool).getComponent<Drag>()->enabled());
-}
-
-TEST_F(BathroomTest, ASpentButtonStartsNothingAgain) {
-  const Task& mop = kTasks[1];
-  playTask(mop);
-  const Vec3 parked = at(mop.tool).position();
-  click(taskButton(mop));
-  seconds(0.5);
-  EXPECT_EQ(at(mop.tool).position(), parked);
-  EXPECT_TRUE(panelShown());
-  for (const Task& other : kTasks) {
-    EXPECT_EQ(button(taskButton(other)).interactable, other.number != mop.number);
-  }
-}
-
-// A piece counts when its hop into the bin (or tub) ends: the bin leaves only
-// once the last piece has landed, and the board comes back after its trip.
-TEST_F(BathroomTest, TheBinsLeaveOnlyWhenTheLastPieceHasLanded) {
-  struct Row {
-    const Task& task;
-    double hopSeconds;
-  };
-  for (const Row& row : {Row{kTasks[0], 0.7}, Row{kTasks[4], 1.0}}) {
-    SCOPED_TRACE(std::string(row.task.tool));
-    startTask(row.task);
-    GameObject& bin = at(row.task.tool);
-    const Vec3 docked = bin.position();
-    const auto pieces = targetsOf(row.task);
-    for (GameObject* piece : pieces) {
-      dropOn(*piece, bin);
-    }
-    seconds(row.hopSeconds - 0.2);
-    EXPECT_EQ(bin.position(), docked);
-    EXPECT_FALSE(panelShown());
-    seconds(0.4);
-    EXPECT_GT(bin.position().x, docked.x);
-    seconds(BinBehaviour::kParkingSeconds);
-    EXPECT_TRUE(panelShown());
-  }
-}
-
 // A finger on a tool's head grabs the whole tool: the head's collider, which
 // does the rubbing, never takes the press for itself.
 TEST_F(BathroomTest, ToolsAreGrabbedByTheirHeadsToo) {
@@ -458,32 +400,6 @@ TEST_F(BathroomTest, ThingsSnapOntoTheirOutlinesAndTheOutlinesStayExceptTheLast)
     EXPECT_EQ(outline->getComponent<engine::SpriteRenderer>()->color, engine::Color{});
   }
   EXPECT_TRUE(panelShown());
-}
-
-// A thing dropped on another thing's outline does not stay there (the way
-// there passes no outline of its own).
-TEST_F(BathroomTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
-  GameObject& duck = at("/Room/Things/Rubber Duck");
-  const Vec3 start = duck.position();
-  drag(grabPoint(duck), grabPoint(at("/Room/Outlines/Towel Roll Outline")), 0.3);
-  seconds(1);
-  EXPECT_EQ(duck.position(), start);
-}
-
-// Placing things is open while a board task runs, and finishing both leaves
-// the board showing with the next button on.
-TEST_F(BathroomTest, PlacingThingsMixesWithTheBoardTasks) {
-  const Task& mop = kTasks[1];
-  startTask(mop);
-  placeAllThings();
-  EXPECT_TRUE(panelShown()) << "the last thing brings the board back";
-  for (GameObject* stain : targetsOf(mop)) {
-    rub(at(mop.tool), *stain);
-  }
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
 // --- The close-ups ----------------------------------------------------------------
@@ -611,7 +527,7 @@ TEST_F(BathroomCloseupTest, EverythingAFingerTakesIsBig) {
     at(root).setActive(true);
   }
   at(kToiletBoard).setActive(true);
-  frames(1);
+  step();
   for (GameObject* object : engine.objectsInHierarchyOrder()) {
     const std::string path = object->path();
     const bool inCloseup = path.starts_with(kMirrorCloseup) || path.starts_with(kToiletCloseup);

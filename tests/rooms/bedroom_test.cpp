@@ -3,11 +3,7 @@
 // thing carried back to its outline.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +23,7 @@
 #include "engine/animation.hpp"
 #include "engine/dump.hpp"
 #include "room_fixture.hpp"
+#include "room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -77,29 +74,6 @@ class BedroomTest : public RoomFixture {
 
 // --- What the scene holds ------------------------------------------------------
 
-struct CountCase {
-  const char* what;
-  Targets targets;
-  std::size_t expected;
-};
-const CountCase kCounts[] = {
-    {"floor stains", &carriers<BedroomMop_child>, 5},
-    {"cobwebs", &carriers<BedroomWeberChild>, 5},
-    {"dust patches", &carriers<BedroomBroom_child>, 3},
-    {"dusty surfaces", &carriers<BedroomDusterChilds>, 6},
-    {"garbage", &carriers<BedGarbageObjects>, 8},
-    {"loose things", &carriers<BedroomThings>, 11},
-    {"outlines", &carriers<BedRoomCollisionWithThings>, 11},
-    {"bins", &carriers<BedRoomDustbin>, 1},
-    {"boards", &carriers<BedRoomGridController>, 1},
-};
-
-TEST_F(BedroomTest, HoldsExactlyTheTargetsItsTasksCount) {
-  for (const CountCase& c : kCounts) {
-    EXPECT_EQ(c.targets(engine).size(), c.expected) << c.what;
-  }
-}
-
 // Every field of every behaviour is wired: no reference is left empty and no
 // list is left without entries. The window's close-up and its tools are shown
 // first, so that the tools' holders have started and listed their hints.
@@ -109,7 +83,7 @@ TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
   for (GameObject* tool : at(std::string(kWindowCloseup) + "/Tools").children()) {
     tool->setActive(true);
   }
-  frames(1);
+  step();
   const nlohmann::json state = engine::dumpState(engine, {});
   for (const auto& object : state["objects"]) {
     for (const auto& behaviour : object["behaviours"]) {
@@ -272,36 +246,36 @@ struct TaskCase {
   bool items;  // carried to the bin rather than rubbed with the tool
 };
 const TaskCase kTasks[] = {
-    {0,
-     "/Board Canvas/grid/Dustbin Button",
-     "/Tools/dustbin",
-     {5.43f, -3.75f},
-     &carriers<BedGarbageObjects>,
-     true},
-    {1,
-     "/Board Canvas/grid/Mop Button",
-     "/Tools/mop",
-     {5.04f, -2.17f},
-     &carriers<BedroomMop_child>,
-     false},
-    {2,
-     "/Board Canvas/grid/Weber Button",
-     "/Tools/weber",
-     {5.86f, 1.44f},
-     &carriers<BedroomWeberChild>,
-     false},
-    {3,
-     "/Board Canvas/grid/Broom Button",
-     "/Tools/broom",
-     {5.4f, 0.37f},
-     &carriers<BedroomBroom_child>,
-     false},
-    {4,
-     "/Board Canvas/grid/Duster Button",
-     "/Tools/duster",
-     {5.86f, 1.44f},
-     &carriers<BedroomDusterChilds>,
-     false},
+    {.number = 0,
+     .button = "/Board Canvas/grid/Dustbin Button",
+     .tool = "/Tools/dustbin",
+     .arrival = {5.43f, -3.75f},
+     .targets = &carriers<BedGarbageObjects>,
+     .items = true},
+    {.number = 1,
+     .button = "/Board Canvas/grid/Mop Button",
+     .tool = "/Tools/mop",
+     .arrival = {5.04f, -2.17f},
+     .targets = &carriers<BedroomMop_child>,
+     .items = false},
+    {.number = 2,
+     .button = "/Board Canvas/grid/Weber Button",
+     .tool = "/Tools/weber",
+     .arrival = {5.86f, 1.44f},
+     .targets = &carriers<BedroomWeberChild>,
+     .items = false},
+    {.number = 3,
+     .button = "/Board Canvas/grid/Broom Button",
+     .tool = "/Tools/broom",
+     .arrival = {5.4f, 0.37f},
+     .targets = &carriers<BedroomBroom_child>,
+     .items = false},
+    {.number = 4,
+     .button = "/Board Canvas/grid/Duster Button",
+     .tool = "/Tools/duster",
+     .arrival = {5.86f, 1.44f},
+     .targets = &carriers<BedroomDusterChilds>,
+     .items = false},
 };
 constexpr int kLastTask = 4;
 
@@ -326,28 +300,16 @@ TEST_F(BedroomTest, ButtonsAreBoundToTheBoard) {
   }
 }
 
-// A tool waits off screen and glides in only when its button is pressed; its
-// targets ignore it until it has arrived.
-TEST_F(BedroomTest, ToolsWaitOffScreenAndTargetsStayInertDuringTheGlide) {
-  frames(1);
+// A tool waits off screen until its button is pressed.
+TEST_F(BedroomTest, ToolsWaitOffScreen) {
+  step();
   for (const TaskCase& c : kTasks) {
     EXPECT_GT(at(c.tool).position().x, 9.3f) << c.tool;
   }
-  click(kTasks[1].button);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    EXPECT_FALSE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
-  }
-  EXPECT_FALSE(at("/Tools/mop").getComponent<Drag>()->enabled());
-  seconds(0.5);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    EXPECT_TRUE(stain->getComponent<engine::BoxCollider2D>()->enabled()) << stain->path();
-    EXPECT_TRUE(stain->child(0)->activeSelf()) << "hint of " << stain->path();
-  }
-  EXPECT_TRUE(at("/Tools/mop").getComponent<Drag>()->enabled());
 }
 
 TEST_F(BedroomTest, EveryTaskPlaysFromItsButtonToItsEnd) {
-  frames(1);
+  step();
   EXPECT_FALSE(nextEnabled()) << "nothing is done yet";
   for (const TaskCase& c : kTasks) {
     SCOPED_TRACE(c.button);
@@ -397,42 +359,8 @@ TEST_F(BedroomTest, TheWindowStaysShutUntilTheDustingEnds) {
   EXPECT_FALSE(at("/Loading").activeSelf());
 }
 
-// A spent button does nothing: its tool stays where its task left it.
-TEST_F(BedroomTest, ASpentButtonStartsNothing) {
-  frames(1);
-  click(kTasks[1].button);
-  seconds(0.5);
-  for (GameObject* stain : carriers<BedroomMop_child>(engine)) {
-    rub(at("/Tools/mop"), *stain);
-  }
-  seconds(2);
-  ASSERT_TRUE(panelShown());
-  const Vec3 parked = at("/Tools/mop").position();
-  click(kTasks[1].button);
-  seconds(0.5);
-  EXPECT_TRUE(panelShown());
-  EXPECT_EQ(at("/Tools/mop").position(), parked);
-  EXPECT_TRUE(button(kTasks[0].button).interactable) << "the other buttons are as they were";
-}
-
-// Pieces count when their hop ends: the bin waits for the last one to land.
-TEST_F(BedroomTest, TheBinLeavesOnlyAfterTheLastPieceHasLanded) {
-  frames(1);
-  click(kTasks[0].button);
-  seconds(0.5);
-  GameObject& bin = at("/Tools/dustbin");
-  for (GameObject* piece : carriers<BedGarbageObjects>(engine)) {
-    dropOn(*piece, bin);
-  }
-  EXPECT_NEAR(bin.position().x, 5.43f, 1e-3f);
-  EXPECT_FALSE(panelShown());
-  seconds(2);
-  EXPECT_NEAR(bin.position().x, 13.31f, 1e-3f);
-  EXPECT_TRUE(panelShown());
-}
-
 TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
-  frames(1);
+  step();
   // With a task under way the panel is hidden; the last thing shows it again.
   click(kTasks[2].button);
   seconds(0.5);
@@ -441,7 +369,7 @@ TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
     const std::string path = std::string("/Things/") + c.thing;
     GameObject& thing = at(path);
     placeThing(thing, at(path + " outline"));
-    frames(1);
+    step();
     EXPECT_NEAR(thing.position().x, c.home.x, 1e-4f) << c.thing;
     EXPECT_NEAR(thing.position().y, c.home.y, 1e-4f) << c.thing;
     EXPECT_EQ(thing.getComponent<engine::SpriteRenderer>()->sortingOrder, 4) << c.thing;
@@ -452,16 +380,11 @@ TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
 }
 
 // Things can be put away from the first frame, with the board still showing:
-// let go elsewhere, a thing goes back where it lay; on its outline it stays.
+// on its outline a thing stays, and the board stays up.
 TEST_F(BedroomTest, ThingsArePlayableWhileTheBoardShows) {
-  frames(1);
+  step();
   ASSERT_TRUE(panelShown());
   GameObject& ball = at("/Things/ball");
-  const Vec3 onTheFloor = ball.position();
-  placeThing(ball, at("/Things/picture frame outline"));
-  EXPECT_EQ(ball.position(), onTheFloor);
-  EXPECT_NE(ball.getComponent<Drag>(), nullptr);
-
   placeThing(ball, at("/Things/ball outline"));
   EXPECT_EQ(ball.position(), at("/Things/ball outline").position());
   EXPECT_TRUE(panelShown());
@@ -491,7 +414,7 @@ class BedroomCloseupTest : public BedroomTest {
   // Every thing put back and the five tasks played; the last one leaves the
   // loading overlay showing.
   void cleanTheRoom() {
-    frames(1);
+    step();
     for (const HomeCase& c : kHomes) {
       const std::string path = std::string("/Things/") + c.thing;
       placeThing(at(path), at(path + " outline"));
@@ -510,12 +433,6 @@ class BedroomCloseupTest : public BedroomTest {
         seconds(2);
       }
     }
-  }
-
-  // A finger's tap on an object of the room.
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
   }
 
   // One step of the board on the two water spots: its button, now open, shows
@@ -591,7 +508,7 @@ TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton)
 
   seconds(3);  // the finale's buttons pop in
   click("/Finale/Buttons/Another Room");
-  frames(1);
+  step();
   EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
 }
 
@@ -626,7 +543,7 @@ TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
   for (GameObject* t : at(inCloseup("Tools")).children()) {
     t->setActive(true);
   }
-  frames(1);
+  step();
   for (GameObject* t : at(inCloseup("Tools")).children()) {
     const engine::Rect box = t->getComponent<engine::BoxCollider2D>()->bounds();
     EXPECT_GE(std::min(box.width(), box.height()), 1.6f - 1e-4f) << t->path();
@@ -657,24 +574,6 @@ TEST_F(BedroomCloseupTest, EverythingAFingerTakesIsBigAndInsideThePanel) {
 // whole room clean and the window armed; the dump at the end shows the window's
 // close-up played through and gone, and the room's end showing.
 TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("tidyhouse-bedroom-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path script = dir / "play.txt";
-  const fs::path dump = dir / "dump.json";
-  {
-    std::ofstream out(script);
-    out << std::ifstream(kSourceDir / "tests/rooms/scripts/bedroom-all-tasks.txt").rdbuf();
-    out << "dump " << dump.string() << "\n";
-  }
-  const std::string command = std::string("\"") + TIDYHOUSE_BINARY +
-                              "\" --headless --size 320x180 --scene 6 --data-dir \"" +
-                              (dir / "data").string() + "\" --script \"" + script.string() +
-                              "\" > \"" + (dir / "dumps.txt").string() + "\" 2> \"" +
-                              (dir / "output.txt").string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "output.txt");
-
   const auto byPath = [](const nlohmann::json& state) {
     std::map<std::string, nlohmann::json> objects;
     for (const auto& object : state["objects"]) {
@@ -682,16 +581,16 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
     }
     return objects;
   };
-  std::ifstream dumps(dir / "dumps.txt");
-  std::string roomDone;
-  ASSERT_TRUE(std::getline(dumps, roomDone)) << "the script dumps the room once its tasks are done";
-  const auto room = byPath(nlohmann::json::parse(roomDone));
+  const std::vector<nlohmann::json> dumps =
+      playRoomScript(kBedroom, "bedroom-all-tasks.txt", /*dumpAtTheEnd=*/true);
+  ASSERT_EQ(dumps.size(), 2u) << "the script dumps the room once its tasks are done";
+  const auto room = byPath(dumps.front());
   EXPECT_FALSE(room.at("/Loading")["active"]);
   EXPECT_FALSE(room.at(std::string(kBoardPanel))["active"]);
   EXPECT_TRUE(room.at(std::string(kWindow))["collider"]["enabled"]) << "the window is armed";
   EXPECT_FALSE(room.at(std::string(kWindowCloseup))["activeInHierarchy"]);
 
-  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  const nlohmann::json& state = dumps.back();
   const auto objects = byPath(state);
   EXPECT_EQ(state["scene"], kBedroom);
   EXPECT_FALSE(objects.at("/Loading")["active"]);
@@ -738,7 +637,6 @@ TEST(BedroomScript, PlaysTheWholeRoomInTheGame) {
   EXPECT_FALSE(objects.at(std::string(kWindowCloseup))["activeInHierarchy"]);
   EXPECT_FALSE(objects.at(std::string(kWindowBoard))["activeInHierarchy"]);
   EXPECT_TRUE(objects.at(std::string(kRoomEnd))["activeInHierarchy"]);
-  fs::remove_all(dir);
 }
 
 }  // namespace

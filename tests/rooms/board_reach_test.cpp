@@ -30,7 +30,7 @@ class BoardReachTest : public RoomFixture, public ::testing::WithParamInterface<
 
 TEST_P(BoardReachTest, NoOpenerLiesUnderTheBoardPanel) {
   loadRoom(GetParam().buildIndex);
-  frames(1);
+  step();
   const engine::Rect panel = component<engine::Image>("/Board Canvas/grid").bounds();
   for (std::string_view opener : GetParam().openers) {
     EXPECT_FALSE(panel.overlaps(sprite(opener).bounds())) << opener;

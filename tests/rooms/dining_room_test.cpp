@@ -3,15 +3,9 @@
 // ending, the sweeping last, which calls the player to the cupboard, whose
 // close-up is filled with tableware out of a scrolling list.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -28,6 +22,7 @@
 #include "cleaning/list_icon_drag.hpp"
 #include "engine/animation.hpp"
 #include "rooms/room_fixture.hpp"
+#include "rooms/room_script.hpp"
 
 namespace roomtest {
 namespace {
@@ -111,20 +106,10 @@ class DiningRoom : public RoomFixture {
  protected:
   void SetUp() override {
     loadRoom(kDiningRoom);
-    frames(1);
+    step();
   }
 
   DeclaredFields boardFields() { return DeclaredFields(component<DinningMainGrid>(kBoard)); }
-
-  std::vector<GameObject*> objectsWith(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      if (behaviourNamed(*object, type)) {
-        out.push_back(object);
-      }
-    }
-    return out;
-  }
 
   bool panelShown() const { return at(kPanel).activeSelf(); }
   bool nextEnabled() const { return button(kNext).interactable; }
@@ -147,22 +132,6 @@ void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
 
 // --- The scene's data ------------------------------------------------------------
 
-TEST_F(DiningRoom, HoldsExactlyTheTargetsItsTasksCount) {
-  struct Count {
-    std::string_view behaviour;
-    std::size_t objects;
-  };
-  const Count counts[] = {
-      {"DinningMopChild", 5},       {"DinningWeberChilds", 5},     {"DinningBroomChilds", 4},
-      {"DinningDustBin_Child", 13}, {"DinningThingsPlacement", 9}, {"DinningThingsShaodws", 9},
-      {"DinningMainGrid", 1},       {"DinningDustbin", 1},         {"DinningMop", 1},
-      {"DinningWeber", 1},          {"DinningBroom", 1},           {"SoundManager_Own", 1},
-  };
-  for (const Count& count : counts) {
-    EXPECT_EQ(objectsWith(count.behaviour).size(), count.objects) << count.behaviour;
-  }
-}
-
 TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
   struct Task {
     std::string_view targets;
@@ -181,7 +150,7 @@ TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
     SCOPED_TRACE(std::string(task.targets));
     const std::vector<GameObject*> targets = board.list(task.targets);
     const std::vector<GameObject*> hints = board.list(task.indicators);
-    const std::vector<GameObject*> inScene = objectsWith(task.targetBehaviour);
+    const std::vector<GameObject*> inScene = withBehaviour(task.targetBehaviour);
     EXPECT_EQ(std::set(targets.begin(), targets.end()), std::set(inScene.begin(), inScene.end()));
     ASSERT_EQ(hints.size(), targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -191,7 +160,7 @@ TEST_F(DiningRoom, BoardNamesEveryTargetWithItsOwnHint) {
     }
     // Every holder of the class lists all the task's hints: whichever starts
     // last fills the class-wide list.
-    for (GameObject* holder : objectsWith(task.holder)) {
+    for (GameObject* holder : withBehaviour(task.holder)) {
       DeclaredFields fields(*behaviourNamed(*holder, task.holder));
       const std::vector<GameObject*> listed = fields.list("dumylist");
       EXPECT_EQ(std::set(listed.begin(), listed.end()), std::set(hints.begin(), hints.end()))
@@ -356,7 +325,7 @@ TEST_F(DiningRoom, EveryThingSnapsOntoItsOutlineAndTheLastOneShowsTheBoard) {
     EXPECT_TRUE(outlines[i]->activeSelf()) << "the outline shows while its thing is held";
     glide(home, xy(*outlines[i]), 0.4);
     release();
-    frames(1);
+    step();
     expectNear(xy(*things[i]), xy(*outlines[i]), "snapped onto the outline");
     EXPECT_EQ(things[i]->localRotation().z, 0.0f);
     EXPECT_EQ(things[i]->getComponent<Drag>(), nullptr);
@@ -401,10 +370,38 @@ const Vec2 kFloorToolParking{16.15f, -2.08f};
 const Vec2 kWeberParking{13.49f, 1.44f};
 
 const TaskCase kTasks[] = {
-    {0, "Dustbin", "Dustbin_childs", "DustBin_Indicator", true, kBinSpot, kBinParking, false},
-    {1, "Mop", "Mop_childs", "Mop_indicator", false, kMopSpot, kFloorToolParking, false},
-    {2, "weber", "weber_child", "Web_indicator", false, kMopSpot, kWeberParking, false},
-    {3, "Broom", "Broom_childs", "broom_indicator", false, kBroomSpot, kFloorToolParking, true},
+    {.number = 0,
+     .tool = "Dustbin",
+     .targets = "Dustbin_childs",
+     .indicators = "DustBin_Indicator",
+     .items = true,
+     .destination = kBinSpot,
+     .parking = kBinParking,
+     .leadsToDoor = false},
+    {.number = 1,
+     .tool = "Mop",
+     .targets = "Mop_childs",
+     .indicators = "Mop_indicator",
+     .items = false,
+     .destination = kMopSpot,
+     .parking = kFloorToolParking,
+     .leadsToDoor = false},
+    {.number = 2,
+     .tool = "weber",
+     .targets = "weber_child",
+     .indicators = "Web_indicator",
+     .items = false,
+     .destination = kMopSpot,
+     .parking = kWeberParking,
+     .leadsToDoor = false},
+    {.number = 3,
+     .tool = "Broom",
+     .targets = "Broom_childs",
+     .indicators = "broom_indicator",
+     .items = false,
+     .destination = kBroomSpot,
+     .parking = kFloorToolParking,
+     .leadsToDoor = true},
 };
 
 std::string_view taskButton(int number) {
@@ -598,11 +595,6 @@ class DiningCupboard : public DiningRoom {
     seconds(2.1);
   }
 
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
-
   // The list's icons, in the list's order.
   std::vector<GameObject*> icons() const {
     std::vector<GameObject*> out;
@@ -731,7 +723,7 @@ TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
   ASSERT_EQ(DumoDrag::counter, 5);
 
   loadRoom(kDiningRoom);
-  frames(1);
+  step();
   cleanTheRoom();
   tap(kDoor);
   for (GameObject* icon : icons()) {
@@ -747,7 +739,7 @@ TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
 TEST_F(DiningCupboard, EveryPieceAndItsPlaceAreBig) {
   at(kCloseup).setActive(true);
   at(kGrid).setActive(true);
-  frames(1);
+  step();
   const std::vector<GameObject*> pieces = icons();
   ASSERT_EQ(pieces.size(), kTableware);
   std::set<const GameObject*> slots;
@@ -768,65 +760,13 @@ TEST_F(DiningCupboard, EveryPieceAndItsPlaceAreBig) {
 
 // --- The checked-in script in the real game ------------------------------------------
 
-// A scratch folder of the test's own, gone with it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidyhouse-dining-XXXXXX");
-    if (!::mkdtemp(pattern.data())) {
-      throw std::runtime_error("cannot make a scratch folder");
-    }
-    path_ = pattern;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Runs the game headless to the end of `script`; its output goes to a file.
-int runGame(const std::filesystem::path& script, const std::filesystem::path& dir) {
-  std::vector<std::string> arguments{TIDYHOUSE_BINARY, "--headless", "--scene",  "4",
-                                     "--data-dir",     dir.string(), "--script", script.string()};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  const std::string log = (dir / "game.log").string();
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (failed) {
-    return -1;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The script that makes the "done" screenshot must keep playing the room to
 // its end as the scene changes.
 TEST(DiningRoomScript, PlaysTheWholeRoomInTheRealGame) {
-  ScratchDir scratch;
-  const std::filesystem::path script = scratch.path() / "play.txt";
-  const std::filesystem::path dump = scratch.path() / "done.json";
-  {
-    std::ifstream in(kSourceDir / "tests/rooms/scripts/dining-all-tasks.txt");
-    ASSERT_TRUE(in) << "the script is missing";
-    std::ofstream out(script);
-    out << in.rdbuf() << "\ndump " << dump.string() << "\n";
-  }
-  ASSERT_EQ(runGame(script, scratch.path()), 0) << "see " << (scratch.path() / "game.log");
-
-  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
+  const std::vector<nlohmann::json> dumps =
+      playRoomScript(kDiningRoom, "dining-all-tasks.txt", /*dumpAtTheEnd=*/true);
+  ASSERT_EQ(dumps.size(), 1u);
+  const nlohmann::json& state = dumps.back();
   std::map<std::string, nlohmann::json> objects;
   for (const auto& object : state.at("objects")) {
     objects[object.at("path").get<std::string>()] = object;

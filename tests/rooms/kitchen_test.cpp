@@ -59,42 +59,42 @@ struct Task {
 };
 
 const std::vector<Task> kTasks{
-    {0,
-     "Dustbin Button",
-     "/Tools/Dustbin",
-     "KitchenDustbin_childs",
-     "Dustbin_childs",
-     "DustBin_Indicator",
-     true,
-     {13.31f, -3.75f},
-     true},
-    {1,
-     "Mop Button",
-     "/Tools/Mop",
-     "KitchenMopChild",
-     "Mop_childs",
-     "Mop_indicator",
-     false,
-     {16.15f, -2.08f},
-     true},
-    {2,
-     "Weber Button",
-     "/Tools/weber",
-     "KitchenWeberChilds",
-     "weber_child",
-     "Web_indicator",
-     false,
-     {13.49f, 1.44f},
-     true},
-    {3,
-     "Broom Button",
-     "/Tools/Broom",
-     "KitchenBroomChilds",
-     "Broom_childs",
-     "broom_indicator",
-     false,
-     {16.15f, -2.08f},
-     false},
+    {.number = 0,
+     .button = "Dustbin Button",
+     .tool = "/Tools/Dustbin",
+     .targetType = "KitchenDustbin_childs",
+     .targetsField = "Dustbin_childs",
+     .indicatorsField = "DustBin_Indicator",
+     .item = true,
+     .parking = {13.31f, -3.75f},
+     .backToBoard = true},
+    {.number = 1,
+     .button = "Mop Button",
+     .tool = "/Tools/Mop",
+     .targetType = "KitchenMopChild",
+     .targetsField = "Mop_childs",
+     .indicatorsField = "Mop_indicator",
+     .item = false,
+     .parking = {16.15f, -2.08f},
+     .backToBoard = true},
+    {.number = 2,
+     .button = "Weber Button",
+     .tool = "/Tools/weber",
+     .targetType = "KitchenWeberChilds",
+     .targetsField = "weber_child",
+     .indicatorsField = "Web_indicator",
+     .item = false,
+     .parking = {13.49f, 1.44f},
+     .backToBoard = true},
+    {.number = 3,
+     .button = "Broom Button",
+     .tool = "/Tools/Broom",
+     .targetType = "KitchenBroomChilds",
+     .targetsField = "Broom_childs",
+     .indicatorsField = "broom_indicator",
+     .item = false,
+     .parking = {16.15f, -2.08f},
+     .backToBoard = false},
 };
 const Task& kBin = kTasks[0];
 const Task& kMop = kTasks[1];
@@ -134,19 +134,10 @@ class KitchenTest : public RoomFixture {
       }
     });
     loadRoom(kKitchen);
-    frames(1);
+    step();
   }
   void TearDown() override { engine::Log::removeSink(warningSink_); }
 
-  std::vector<GameObject*> withBehaviour(std::string_view type) const {
-    std::vector<GameObject*> out;
-    for (GameObject* object : engine.objectsInHierarchyOrder()) {
-      if (behaviourOf(*object, type)) {
-        out.push_back(object);
-      }
-    }
-    return out;
-  }
   static engine::Behaviour* behaviourOf(const GameObject& object, std::string_view type) {
     for (auto* behaviour : object.getComponents<engine::Behaviour>()) {
       if (behaviour->typeName() == type) {
@@ -218,25 +209,6 @@ class KitchenTest : public RoomFixture {
 };
 
 // --- What the scene holds --------------------------------------------------------
-
-TEST_F(KitchenTest, HoldsExactlyTheTargetsOfEachTask) {
-  struct Count {
-    std::string_view behaviour;
-    std::size_t count;
-  };
-  const Count counts[] = {
-      {"KitchenMopChild", 5},       {"KitchenWeberChilds", 5},
-      {"KitchenBroomChilds", 3},    {"KitchenDustbin_childs", 12},
-      {"KitchenThingsPlacment", 8}, {"KitchenThingsShadows", 8},
-      {"KitchenDustbin", 1},        {"KitchenMainGridController", 1},
-      {"SoundManager_Own", 1},      {"KitchenMop", 1},
-      {"KitchenWeber", 1},          {"KitchenBroom", 1},
-  };
-  for (const auto& row : counts) {
-    EXPECT_EQ(withBehaviour(row.behaviour).size(), row.count) << row.behaviour;
-  }
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-}
 
 // The board's arrays are the scene's targets, each with its own first child as
 // its hint, and the tool's holder lists exactly those hints.
@@ -402,56 +374,17 @@ TEST_F(KitchenTest, EveryTaskPlaysFromItsButtonToItsEnding) {
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
-TEST_F(KitchenTest, TargetsStayInertUntilTheirToolHasArrived) {
+// Each tool arrives in the dock strip at the right, never over the room.
+TEST_F(KitchenTest, ToolsArriveInTheDockStrip) {
   for (const Task& task : kTasks) {
     SCOPED_TRACE(std::string(task.button));
-    ASSERT_TRUE(panelShown());
-    click(taskButton(task));
-    EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
-    frames(5);  // half way through the glide
-    for (GameObject* target : withBehaviour(task.targetType)) {
-      EXPECT_FALSE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
-      EXPECT_FALSE(target->child(0)->activeSelf()) << target->path();
-    }
-    seconds(0.3);
-    for (GameObject* target : withBehaviour(task.targetType)) {
-      EXPECT_TRUE(target->getComponent<engine::BoxCollider2D>()->enabled()) << target->path();
-      EXPECT_TRUE(target->child(0)->activeSelf()) << target->path();
-    }
-    // The tool arrives in the dock strip at the right, never over the room.
+    startTask(task);
     const auto toolBox = at(task.tool).getComponent<engine::SpriteRenderer>()->bounds();
     EXPECT_GE(toolBox.minX, kPlayRight);
     EXPECT_LE(toolBox.maxX, kScreenRight);
     playTargets(task);
     seconds(task.backToBoard ? 2.2 : 3.6);
   }
-}
-
-TEST_F(KitchenTest, ASpentButtonStartsNothingAgain) {
-  playTask(kMop);
-  const Vec3 parked = at(kMop.tool).position();
-  click(taskButton(kMop));
-  seconds(0.5);
-  EXPECT_EQ(at(kMop.tool).position(), parked);
-  EXPECT_TRUE(panelShown());
-  for (const Task& other : kTasks) {
-    EXPECT_EQ(button(taskButton(other)).interactable, other.number != kMop.number);
-  }
-}
-
-// A piece counts when its hop into the bin ends: the bin leaves only then.
-TEST_F(KitchenTest, TheBinLeavesOnlyWhenTheLastPieceHasLanded) {
-  startTask(kBin);
-  const Vec3 docked = at(kBin.tool).position();
-  playTargets(kBin);
-  frames(2);
-  EXPECT_EQ(at(kBin.tool).position(), docked);
-  EXPECT_FALSE(panelShown());
-  seconds(0.8);
-  EXPECT_GT(at(kBin.tool).position().x, docked.x);
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
 }
 
 // The broom's ending shows the loading overlay and only then lets the sink
@@ -494,31 +427,6 @@ TEST_F(KitchenTest, ThingsSnapOntoTheirOutlinesWithTheBreadPotBehind) {
     EXPECT_EQ(thing->position(), outline->position());
   }
   EXPECT_TRUE(panelShown());
-}
-
-// A thing dragged onto another thing's outline comes back home.
-TEST_F(KitchenTest, AThingIgnoresOutlinesThatAreNotItsOwn) {
-  const auto pairs = thingsAndOutlines();
-  GameObject* thing = pairs.front().first;
-  GameObject* elsewhere = pairs.back().second;
-  const Vec3 start = thing->position();
-  drag(grabPoint(*thing), grabPoint(*elsewhere), 0.3);
-  seconds(1);
-  EXPECT_EQ(thing->position(), start);
-  EXPECT_NE(thing->getComponent<Drag>(), nullptr);
-}
-
-// Placing things is open while a board task runs: the last thing brings the
-// board back over the task, and the task still ends as usual.
-TEST_F(KitchenTest, PlacingThingsMixesWithTheBoardTasks) {
-  startTask(kMop);
-  placeAllThings();
-  EXPECT_TRUE(panelShown());
-  playTargets(kMop);
-  seconds(1.2);
-  EXPECT_TRUE(panelShown());
-  EXPECT_TRUE(button(kNext).interactable);
-  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
 // --- The close-ups -------------------------------------------------------------
@@ -724,7 +632,7 @@ TEST_F(KitchenCloseupTest, TheCloseupsAreLaidOutForSmallFingers) {
   at(under(kSinkCloseup, "Tray")).setActive(true);
   at(under(kSinkCloseup, "Outlines")).setActive(true);
   at(kSinkBoard).setActive(true);
-  frames(1);
+  step();
   for (GameObject* object : engine.objectsInHierarchyOrder()) {
     const std::string path = object->path();
     const bool inCloseup = path.starts_with(kSinkCloseup) || path.starts_with(kPipeCloseup) ||

@@ -20,6 +20,7 @@
 #include "engine/math.hpp"
 #include "engine/registry.hpp"
 #include "platform/synth.hpp"
+#include "support/driver.hpp"
 
 namespace roomtest {
 
@@ -67,11 +68,11 @@ inline engine::EngineOptions roomEngineOptions() {
   return options;
 }
 
-class RoomFixture : public ::testing::Test {
+class RoomFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 0.02;
 
-  RoomFixture() {
+  RoomFixture() : Driver(engine, kFrame) {
     // The rooms log a line for every cleaned spot; only warnings are worth reading here.
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
     for (const auto& clip : gameClips()) {
@@ -89,85 +90,18 @@ class RoomFixture : public ::testing::Test {
     engine.loadSceneNow(buildIndex);
   }
 
-  // --- Time ----------------------------------------------------------------
-
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(kFrame);
+  // The objects that carry a behaviour of `type`, in hierarchy order.
+  std::vector<GameObject*> withBehaviour(std::string_view type) const {
+    std::vector<GameObject*> out;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
+        if (behaviour->typeName() == type) {
+          out.push_back(object);
+          break;
+        }
+      }
     }
-  }
-  void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
-
-  // --- Finding things --------------------------------------------------------
-
-  GameObject& at(std::string_view path) const {
-    GameObject* found = engine.find(path);
-    if (!found) {
-      throw std::runtime_error("no object at " + std::string(path));
-    }
-    return *found;
-  }
-  template <class T>
-  T& component(std::string_view path) const {
-    T* found = at(path).getComponent<T>();
-    if (!found) {
-      throw std::runtime_error(std::string(path) + " has no such component");
-    }
-    return *found;
-  }
-  engine::SpriteRenderer& sprite(std::string_view path) const {
-    return component<engine::SpriteRenderer>(path);
-  }
-  engine::BoxCollider2D& collider(std::string_view path) const {
-    return component<engine::BoxCollider2D>(path);
-  }
-  engine::Button& button(std::string_view path) const { return component<engine::Button>(path); }
-
-  // --- The finger ------------------------------------------------------------
-
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    frames(1);
-  }
-  void moveTo(Vec2 at) {
-    engine.input().pointerMove(at);
-    frames(1);
-  }
-  void release() {
-    engine.input().pointerUp(engine.input().pointerWorld());
-    frames(1);
-  }
-  // The held finger travels in a straight line, one move a frame.
-  void glide(Vec2 from, Vec2 to, double s) {
-    int steps = std::max(1, static_cast<int>(s / kFrame + 0.5));
-    for (int i = 1; i <= steps; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(steps);
-      moveTo(from + (to - from) * t);
-    }
-  }
-  void drag(Vec2 from, Vec2 to, double s) {
-    press(from);
-    glide(from, to, s);
-    release();
-  }
-
-  // Presses and releases a UI button at its centre.
-  void click(std::string_view path) {
-    Vec2 centre = button(path).bounds().center();
-    press(centre);
-    release();
-  }
-
-  // A finger's tap on an object of the room, at the centre of its collider.
-  void tap(std::string_view path) {
-    press(grabPoint(at(path)));
-    release();
-  }
-
-  // Where the finger grabs an object: the centre of its own collider.
-  Vec2 grabPoint(const GameObject& object) const {
-    auto* own = object.getComponent<engine::BoxCollider2D>();
-    return own ? own->bounds().center() : object.position().xy();
+    return out;
   }
 
   // The collider that does the rubbing: a tool's head (its first child with a

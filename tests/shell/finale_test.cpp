@@ -50,7 +50,7 @@ class FinaleTest : public ShellScenesTest, public ::testing::WithParamInterface<
   void enterRoom() {
     enter(GetParam().room.scene);
     MobAdsNetwork::instance->InitializeAds();
-    run(sdk.settings().initializeSeconds + sdk.settings().loadSeconds + 0.2);
+    seconds(sdk.settings().initializeSeconds + sdk.settings().loadSeconds + 0.2);
   }
   void showFinale() { at("/Finale").setActive(true); }
   void clickFinaleButton(const std::string& name) { click("/Finale/Buttons/" + name); }
@@ -99,7 +99,7 @@ TEST_P(FinaleTest, CelebratesRemembersTheRoomAndThenOffersTheWaysOn) {
   EXPECT_LT(std::abs(at("/Finale/Sticker").position().x), 0.5f);
 
   // Before the buttons pop in, neither the room nor the finale's buttons take a press.
-  run(1);
+  seconds(1);
   EXPECT_GT(at("/Finale/Sticker").localScale().x, RoomFinale::kStickerBigScale - 0.1f);
   click("/Finale/Buttons/Home");
   // The veil lies over the room's own buttons too.
@@ -107,7 +107,7 @@ TEST_P(FinaleTest, CelebratesRemembersTheRoomAndThenOffersTheWaysOn) {
   click("/HUD/Next");
   EXPECT_EQ(engine.sceneIndex(), GetParam().room.scene);
 
-  run(2.5);
+  seconds(2.5);
   EXPECT_LT(gap(at("/Finale/Sticker").position(), stickerPlace), 1e-3f);
   EXPECT_NEAR(at("/Finale/Sticker").localScale().x, 1, 1e-3f);
   EXPECT_EQ(audio("/Finale/Sticker").clip->name, "ta-da");
@@ -127,7 +127,7 @@ TEST_P(FinaleTest, CelebratesRemembersTheRoomAndThenOffersTheWaysOn) {
 TEST_P(FinaleTest, AnotherRoomAsksForAnInterstitialAndOpensTheRoomSelection) {
   enterRoom();
   showFinale();
-  run(3);
+  seconds(3);
   clickFinaleButton("Another Room");
   EXPECT_EQ(engine.sceneIndex(), kSelection);
   EXPECT_TRUE(adCoversTheGame());
@@ -137,7 +137,7 @@ TEST_P(FinaleTest, AnotherRoomAsksForAnInterstitialAndOpensTheRoomSelection) {
 TEST_P(FinaleTest, HomeOpensTheMainMenuWithoutAnAd) {
   enterRoom();
   showFinale();
-  run(3);
+  seconds(3);
   clickFinaleButton("Home");
   EXPECT_EQ(engine.sceneIndex(), kMenu);
   EXPECT_FALSE(adCoversTheGame());
@@ -152,7 +152,7 @@ TEST_P(FinaleTest, UnderAnAdThePartyWaitsForTheAdToClose) {
   ASSERT_TRUE(adCoversTheGame());
   showFinale();
   EXPECT_EQ(engine.settings().getInt(GetParam().key), 1);
-  run(3);
+  seconds(3);
   EXPECT_FALSE(audio("/Finale").isPlaying());
   EXPECT_EQ(at("/Finale/Sticker").localScale().x, 0);
   EXPECT_EQ(at("/Finale/Buttons").localScale().x, 0);
@@ -161,7 +161,7 @@ TEST_P(FinaleTest, UnderAnAdThePartyWaitsForTheAdToClose) {
   ASSERT_FALSE(adCoversTheGame());
   step();
   EXPECT_TRUE(audio("/Finale").isPlaying());
-  run(3);
+  seconds(3);
   EXPECT_NEAR(at("/Finale/Sticker").localScale().x, 1, 1e-3f);
   EXPECT_GE(at("/Finale/Buttons").localScale().x, 1 - 1e-3f);
 }
@@ -170,13 +170,13 @@ TEST_P(FinaleTest, UnderAnAdThePartyWaitsForTheAdToClose) {
 TEST_P(FinaleTest, ShownAgainItStartsOver) {
   enterRoom();
   showFinale();
-  run(3);
+  seconds(3);
   at("/Finale").setActive(false);
   showFinale();
   step();
   EXPECT_LT(at("/Finale/Sticker").localScale().x, 0.5f);
   EXPECT_LT(at("/Finale/Buttons").localScale().x, 0.5f);
-  run(3);
+  seconds(3);
   EXPECT_NEAR(at("/Finale/Sticker").localScale().x, 1, 1e-3f);
   EXPECT_GE(at("/Finale/Buttons").localScale().x, 1 - 1e-3f);
 }

@@ -80,38 +80,52 @@ TEST_P(GateAttemptTest, OnlyTheRightAnswerOpensTheLinkThatAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Attempts, GateAttemptTest,
     ::testing::Values(
-        Attempt{"RightAnswer",
-                [](GrownUpsGate& g) { gatetest::answer(g, gatetest::rightAnswer(g)); }, true,
-                false},
-        Attempt{"WrongAnswer",
-                [](GrownUpsGate& g) { gatetest::answer(g, gatetest::rightAnswer(g) - 1); }, false,
-                false},
-        Attempt{"CloseButton", [](GrownUpsGate& g) { g.Close(); }, false, false},
-        Attempt{"AnswerKeyWithNothingTyped", [](GrownUpsGate& g) { g.Answer(); }, false, true},
-        Attempt{"TypoErased",
-                [](GrownUpsGate& g) {
-                  g.Digit(0);
-                  g.Erase();
-                  gatetest::answer(g, gatetest::rightAnswer(g));
-                },
-                true, false},
-        Attempt{"DigitsBeyondTheLongestAnswerAreIgnored",
-                [](GrownUpsGate& g) {
-                  for (int digit : {1, 2, 3, 4}) {
-                    g.Digit(digit);
-                  }
-                  EXPECT_EQ(g.typed(), "12");
-                  g.Close();
-                },
-                false, false},
-        Attempt{"KeysOutOfRangeAreIgnored",
-                [](GrownUpsGate& g) {
-                  g.Digit(-1);
-                  g.Digit(10);
-                  EXPECT_EQ(g.typed(), "");
-                  gatetest::answer(g, gatetest::rightAnswer(g));
-                },
-                true, false}),
+        Attempt{.name = "RightAnswer",
+                .act = [](GrownUpsGate& g) { gatetest::answer(g, gatetest::rightAnswer(g)); },
+                .opens = true,
+                .staysOpen = false},
+        Attempt{.name = "WrongAnswer",
+                .act = [](GrownUpsGate& g) { gatetest::answer(g, gatetest::rightAnswer(g) - 1); },
+                .opens = false,
+                .staysOpen = false},
+        Attempt{.name = "CloseButton",
+                .act = [](GrownUpsGate& g) { g.Close(); },
+                .opens = false,
+                .staysOpen = false},
+        Attempt{.name = "AnswerKeyWithNothingTyped",
+                .act = [](GrownUpsGate& g) { g.Answer(); },
+                .opens = false,
+                .staysOpen = true},
+        Attempt{.name = "TypoErased",
+                .act =
+                    [](GrownUpsGate& g) {
+                      g.Digit(0);
+                      g.Erase();
+                      gatetest::answer(g, gatetest::rightAnswer(g));
+                    },
+                .opens = true,
+                .staysOpen = false},
+        Attempt{.name = "DigitsBeyondTheLongestAnswerAreIgnored",
+                .act =
+                    [](GrownUpsGate& g) {
+                      for (int digit : {1, 2, 3, 4}) {
+                        g.Digit(digit);
+                      }
+                      EXPECT_EQ(g.typed(), "12");
+                      g.Close();
+                    },
+                .opens = false,
+                .staysOpen = false},
+        Attempt{.name = "KeysOutOfRangeAreIgnored",
+                .act =
+                    [](GrownUpsGate& g) {
+                      g.Digit(-1);
+                      g.Digit(10);
+                      EXPECT_EQ(g.typed(), "");
+                      gatetest::answer(g, gatetest::rightAnswer(g));
+                    },
+                .opens = true,
+                .staysOpen = false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GrownUpsGateTest, EveryOpeningAsksANewQuestionOfTwoNumbersFromThreeToNine) {

@@ -138,14 +138,28 @@ TEST_P(NetworkSignTest, ShowsTheSignOfTheNetwork) {
   EXPECT_EQ(at("/Loading/Offline").activeSelf(), c.offlineShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Networks, NetworkSignTest,
-    ::testing::Values(
-        SignCase{"Offline", Reachability::NotReachable, false, false, true},
-        SignCase{"Carrier", Reachability::ViaCarrier, false, true, false},
-        SignCase{"LocalNetwork", Reachability::ViaLocalAreaNetwork, false, true, false},
-        SignCase{"OfflineKeepsTheOtherSign", Reachability::NotReachable, true, true, true}),
-    [](const auto& test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Networks, NetworkSignTest,
+                         ::testing::Values(SignCase{.label = "Offline",
+                                                    .network = Reachability::NotReachable,
+                                                    .sceneShowsLoadingAD = false,
+                                                    .loadingADShown = false,
+                                                    .offlineShown = true},
+                                           SignCase{.label = "Carrier",
+                                                    .network = Reachability::ViaCarrier,
+                                                    .sceneShowsLoadingAD = false,
+                                                    .loadingADShown = true,
+                                                    .offlineShown = false},
+                                           SignCase{.label = "LocalNetwork",
+                                                    .network = Reachability::ViaLocalAreaNetwork,
+                                                    .sceneShowsLoadingAD = false,
+                                                    .loadingADShown = true,
+                                                    .offlineShown = false},
+                                           SignCase{.label = "OfflineKeepsTheOtherSign",
+                                                    .network = Reachability::NotReachable,
+                                                    .sceneShowsLoadingAD = true,
+                                                    .loadingADShown = true,
+                                                    .offlineShown = true}),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 class NoRoomTest : public SelectionWorld, public ::testing::WithParamInterface<const char*> {};
 

@@ -23,7 +23,7 @@ TEST_F(MainMenuTest, TheNoticeCoversTheFirstRunUntilAcceptedAndNeverShowsAgain) 
   EXPECT_TRUE(shown("/Notice"));
   EXPECT_FALSE(shown("/Canvas/MoreGames"));
 
-  tap("/Notice/Accept");
+  click("/Notice/Accept");
   EXPECT_EQ(settings().getInt(shell::kPolicyAcceptedKey), shell::kPolicyAccepted);
   EXPECT_FALSE(shown("/Notice"));
   EXPECT_TRUE(shown("/Canvas/MoreGames"));
@@ -46,13 +46,13 @@ TEST_F(MainMenuTest, OnlyTheAcceptedValueCountsAsAccepted) {
 // switched on stay on.
 TEST_F(MainMenuTest, AcceptingReplaysTheIntro) {
   enter(kMenuScene);
-  run(3.2);
+  seconds(3.2);
   ASSERT_TRUE(at("/Logo").getComponent<engine::SpriteRenderer>()->jelly);
-  tap("/Notice/Accept");
+  click("/Notice/Accept");
   EXPECT_TRUE(engine().tweens().isTweening(at("/Logo")));
   EXPECT_TRUE(engine().tweens().isTweening(at("/Character")));
   EXPECT_TRUE(at("/Logo").getComponent<engine::SpriteRenderer>()->jelly);
-  run(3.2);
+  seconds(3.2);
   EXPECT_LT(gap(at("/Logo").position(), {-3.98f, -1.36f, 0}), 1e-3f);
 }
 
@@ -62,7 +62,7 @@ TEST_F(MainMenuTest, TheBackKeyDoesNothingBeforeTheNoticeIsAccepted) {
   enter(kMenuScene);
   engine::LogCapture log;
   back();
-  run(0.6);
+  seconds(0.6);
   EXPECT_FALSE(shown("/Canvas/Exit"));
   EXPECT_FALSE(Logo::isPanelActive);
   EXPECT_FALSE(log.contains("No"));
@@ -79,7 +79,7 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheExitPanelAndThenClosesIt) {
   EXPECT_TRUE(Logo::isPanelActive);
   EXPECT_TRUE(shown("/Canvas/Exit"));
   EXPECT_FALSE(shown("/Canvas/MoreGames"));
-  run(0.55);
+  seconds(0.55);
   EXPECT_LT(gap(box.localScale(), {1, 1, 1}), 1e-4f);
 
   back();
@@ -87,9 +87,9 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheExitPanelAndThenClosesIt) {
   EXPECT_FALSE(Logo::isPanelActive);
   EXPECT_TRUE(shown("/Canvas/MoreGames"));
   // The box shrinks for 0.5 s before the panel goes.
-  run(0.45);
+  seconds(0.45);
   EXPECT_TRUE(shown("/Canvas/Exit"));
-  run(0.1);
+  seconds(0.1);
   EXPECT_FALSE(shown("/Canvas/Exit"));
   EXPECT_LT(gap(box.localScale(), {0.2f, 0.2f, 0}), 1e-4f);
 }
@@ -99,11 +99,11 @@ TEST_F(MainMenuTest, ReopeningTheExitPanelWhileItClosesKeepsItOpen) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
   back();
-  run(0.6);
+  seconds(0.6);
   back();
-  run(0.2);
+  seconds(0.2);
   back();
-  run(1);
+  seconds(1);
   EXPECT_TRUE(shown("/Canvas/Exit"));
   EXPECT_LT(gap(at("/Canvas/Exit/Box").localScale(), {1, 1, 1}), 1e-4f);
 }
@@ -123,7 +123,7 @@ TEST_F(MainMenuTest, TheBackKeyIsLeftToAnOpenMoreGamesPanel) {
 TEST_F(MainMenuTest, ThePrivacyPanelLocksSettingsAndTheBackKeyClosesIt) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
-  tap("/Canvas/PrivacyButton");
+  click("/Canvas/PrivacyButton");
   EXPECT_TRUE(shown("/Canvas/Privacy"));
   EXPECT_TRUE(Logo::isPanelActive);
   EXPECT_FALSE(shown("/Canvas/MoreGames"));
@@ -143,8 +143,8 @@ TEST_F(MainMenuTest, ThePrivacyPanelLocksSettingsAndTheBackKeyClosesIt) {
 TEST_F(MainMenuTest, ClosingThePrivacyPanelByItsButtonLeavesNoPanelOpen) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
-  tap("/Canvas/PrivacyButton");
-  tap("/Canvas/Privacy/Close");
+  click("/Canvas/PrivacyButton");
+  click("/Canvas/Privacy/Close");
   EXPECT_FALSE(shown("/Canvas/Privacy"));
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
   EXPECT_FALSE(Logo::isPanelActive);
@@ -154,7 +154,7 @@ TEST_F(MainMenuTest, ClosingThePrivacyPanelByItsButtonLeavesNoPanelOpen) {
   back();
   EXPECT_TRUE(log.contains("No"));
   EXPECT_TRUE(Logo::isPanelActive);
-  run(0.6);
+  seconds(0.6);
   EXPECT_TRUE(shown("/Canvas/Exit"));
 }
 
@@ -198,11 +198,11 @@ class IntroTest : public MenuWorld, public ::testing::WithParamInterface<IntroCa
 TEST_P(IntroTest, EachTargetComesToRestOnTimeAndOnlyThenGetsItsEffect) {
   const IntroCase& c = GetParam();
   enter(kMenuScene);
-  run(c.seconds / 2);
+  seconds(c.seconds / 2);
   EXPECT_GT(fromRest(), 0.1f);
-  run(c.seconds / 2 - 0.05);
+  seconds(c.seconds / 2 - 0.05);
   EXPECT_FALSE(effectOn());
-  run(0.1);
+  seconds(0.1);
   EXPECT_LT(fromRest(), 1e-3f);
   EXPECT_EQ(effectOn(), c.effect != nullptr);
 }
@@ -223,9 +223,9 @@ TEST_F(MainMenuTest, StartKeepsTheScreenOnStartsTheAdsAndAsksForTheBannerLater) 
   // As the loading scene leaves it.
   MobAdsNetwork& ads = *MobAdsNetwork::instance;
   ads.custumBannerStatus = MobAdsNetwork::CustumBannerStatus::hide;
-  run(1.0);
+  seconds(1.0);
   EXPECT_EQ(ads.custumBannerStatus, MobAdsNetwork::CustumBannerStatus::hide);
-  run(0.15);
+  seconds(0.15);
   EXPECT_EQ(ads.custumBannerStatus, MobAdsNetwork::CustumBannerStatus::show);
 }
 
@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartVolumeTest,
 TEST_F(MainMenuTest, PlayGoesToTheRoomSelection) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
-  run(2.1);
-  tap("/Canvas/Play");
+  seconds(2.1);
+  click("/Canvas/Play");
   EXPECT_EQ(engine().sceneIndex(), kSelectionScene);
 }
 
@@ -295,13 +295,13 @@ TEST_F(MainMenuTest, TheBackKeyShutsAnOpenGateFirst) {
   acceptPolicyBeforehand();
   enter(kMenuScene);
   back();
-  run(0.6);
+  seconds(0.6);
   GrownUpsGate& gate = *at("/Gate").getComponent<GrownUpsGate>();
   logo().OpenUrl();
   back();
   EXPECT_FALSE(gate.isOpen());
   EXPECT_TRUE(Logo::isPanelActive);
-  run(0.6);
+  seconds(0.6);
   EXPECT_TRUE(shown("/Canvas/Exit"));
   EXPECT_TRUE(services.openedUrls.empty());
 }
@@ -310,11 +310,11 @@ TEST_F(MainMenuTest, TheBackKeyShutsAnOpenGateFirst) {
 
 const std::filesystem::path kSourceDir = TIDYHOUSE_SOURCE_DIR;
 
-class RealMainMenuTest : public ::testing::Test {
+class RealMainMenuTest : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  RealMainMenuTest() {
+  RealMainMenuTest() : Driver(engine, kFrame) {
     Logo::isPanelActive = false;
     for (const char* clip : {"music", "click-1", "click-2", "pop"}) {
       engine.clips().add({.name = clip, .seconds = 1});
@@ -333,23 +333,6 @@ class RealMainMenuTest : public ::testing::Test {
   }();
   engine::Engine engine{options};
 
-  GameObject& at(const std::string& path) {
-    GameObject* o = engine.find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  void run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
-      engine.step(kFrame);
-    }
-  }
-  void tap(const std::string& path) {
-    const Vec2 centre = at(path).getComponent<engine::Button>()->bounds().center();
-    engine.input().pointerDown(centre);
-    engine.step(kFrame);
-    engine.input().pointerUp(centre);
-    engine.step(kFrame);
-  }
   // Every button shown now.
   std::vector<engine::Button*> shownButtons() { return engine.active<engine::Button>(); }
 };
@@ -401,24 +384,24 @@ TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
     }
   };
   expectBigButtons("the privacy notice");
-  tap("/Privacy Notice/Box/Accept");
-  run(3.2);
-  tap("/Canvas/Privacy Button");
+  click("/Privacy Notice/Box/Accept");
+  seconds(3.2);
+  click("/Canvas/Privacy Button");
   expectBigButtons("the privacy panel");
-  tap("/Canvas/Privacy Panel/Box/Close");
+  click("/Canvas/Privacy Panel/Box/Close");
   engine.input().pressBackKey();  // no panel counts as open: the exit panel opens
-  run(0.6);
+  seconds(0.6);
   ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
   expectBigButtons("the exit panel");
-  tap("/Canvas/Exit Panel/Box/Rate");
+  click("/Canvas/Exit Panel/Box/Rate");
   ASSERT_TRUE(at("/Grown-ups Gate/Panel").activeInHierarchy());
   expectBigButtons("the grown-ups' gate");
-  tap("/Grown-ups Gate/Panel/Box/Close");
+  click("/Grown-ups Gate/Panel/Box/Close");
   EXPECT_FALSE(at("/Grown-ups Gate/Panel").activeInHierarchy());
-  tap("/Canvas/Exit Panel/Box/Keep Playing");
-  run(0.6);
-  tap("/Canvas/Settings");
-  run(0.4);
+  click("/Canvas/Exit Panel/Box/Keep Playing");
+  seconds(0.6);
+  click("/Canvas/Settings");
+  seconds(0.4);
   expectBigButtons("the menu");
   for (auto* sprite : engine.active<engine::SpriteRenderer>()) {
     if (sprite->gameObject().name() != "Background") {
@@ -447,23 +430,23 @@ class RealGateTest : public RealMainMenuTest, public ::testing::WithParamInterfa
  protected:
   void typeOnTheKeypad(int number) {
     for (char digit : std::to_string(number)) {
-      tap("/Grown-ups Gate/Panel/Box/Key " + std::string(1, digit));
+      click("/Grown-ups Gate/Panel/Box/Key " + std::string(1, digit));
     }
-    tap("/Grown-ups Gate/Panel/Box/Answer");
+    click("/Grown-ups Gate/Panel/Box/Answer");
   }
   GrownUpsGate& gate() { return *at("/Grown-ups Gate").getComponent<GrownUpsGate>(); }
 };
 
 TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
-  tap("/Privacy Notice/Box/Accept");
-  run(3.2);
+  click("/Privacy Notice/Box/Accept");
+  seconds(3.2);
   if (GetParam().backKeyFirst) {
     engine.input().pressBackKey();
-    run(0.6);
+    seconds(0.6);
   }
   for (const std::string& path : GetParam().opening) {
-    tap(path);
-    run(0.6);
+    click(path);
+    seconds(0.6);
   }
   ASSERT_TRUE(gate().isOpen());
   EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Question").getComponent<engine::Text>()->text,
@@ -473,7 +456,7 @@ TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
   EXPECT_FALSE(gate().isOpen());
   EXPECT_TRUE(services.openedUrls.empty());
 
-  tap(GetParam().opening.back());
+  click(GetParam().opening.back());
   ASSERT_TRUE(gate().isOpen());
   EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Typed Answer").getComponent<engine::Text>()->text, "?");
   typeOnTheKeypad(gatetest::rightAnswer(gate()));

@@ -23,6 +23,7 @@
 #include "feedback/scene_files.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/settings_panel.hpp"
+#include "support/driver.hpp"
 #include "support/gate_fixture.hpp"
 
 namespace menutest {
@@ -171,7 +172,7 @@ inline json roomScene(const BoardCase& board) {
 // The menu, stand-ins for the room selection and the loading scene, and the
 // four rooms' boards, run in frames of 1/60 s over a settings file that
 // outlives the engine, so that a test can start the game again on it.
-class MenuWorld : public ::testing::Test {
+class MenuWorld : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
@@ -182,7 +183,7 @@ class MenuWorld : public ::testing::Test {
     ads::ScopedAdServices adServices{&sdk, nullptr};
   };
 
-  MenuWorld() {
+  MenuWorld() : Driver(kFrame) {
     Logo::isPanelActive = false;
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
@@ -202,6 +203,7 @@ class MenuWorld : public ::testing::Test {
     options.services = &services;
     options.settingsFile = dataDir / "settings.json";
     game = std::make_unique<Game>(std::move(options));
+    drive(game->engine);
   }
 
   engine::Engine& engine() { return game->engine; }
@@ -220,29 +222,6 @@ class MenuWorld : public ::testing::Test {
     enter(board.scene);
   }
 
-  void step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      engine().step(kFrame);
-    }
-  }
-  void run(double seconds) { step(static_cast<int>(seconds / kFrame + 0.5)); }
-
-  GameObject& at(const std::string& path) {
-    GameObject* o = engine().find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  engine::Button& button(const std::string& path) {
-    return *at(path).getComponent<engine::Button>();
-  }
-  // A finger's tap on the middle of the UI button at `path`.
-  void tap(const std::string& path) {
-    const Vec2 centre = button(path).bounds().center();
-    engine().input().pointerDown(centre);
-    step();
-    engine().input().pointerUp(centre);
-    step();
-  }
   void back() {
     engine().input().pressBackKey();
     step();

@@ -86,9 +86,9 @@ TEST_P(PlayButtonWindowTest, PlayButtonReactsUntilTwoSecondsAfterRelease) {
   enter(kSelectionScene);
   const Vec2 spot = iconSpot(0);
   press(spot);
-  run(1.5);  // a long press
+  seconds(1.5);  // a long press
   release(spot);
-  run(c.secondsAfterRelease);
+  seconds(c.secondsAfterRelease);
 
   press(spot);
   if (c.loads) {
@@ -113,7 +113,7 @@ TEST_F(SelectionWorld, IconOfAnObjectThatIsNoRoomStaysPut) {
   enter(kSelectionScene);
   const Vec2 spot = iconSpot(kRooms.size());
   tap(spot);
-  run(4);
+  seconds(4);
   EXPECT_EQ(icon(kStrangeRoom).localScale(), (engine::Vec3{1, 1, 1}));
   EXPECT_TRUE(iconCollider(kStrangeRoom).enabled());
   EXPECT_FALSE(playCollider(kStrangeRoom).enabled());
@@ -124,12 +124,12 @@ TEST_F(SelectionWorld, IconOfAnObjectThatIsNoRoomStaysPut) {
 TEST_F(SelectionWorld, IconsFoldIndependentlyAndThePressedPlayButtonDecides) {
   enter(kSelectionScene);
   tap(iconSpot(0));
-  run(1);
+  seconds(1);
   tap(iconSpot(2));
   EXPECT_TRUE(playCollider("BathRoom").enabled());
   EXPECT_TRUE(playCollider("KiTchen").enabled());
 
-  run(1);  // the bathroom icon unfolds, the kitchen's stays flat
+  seconds(1);  // the bathroom icon unfolds, the kitchen's stays flat
   EXPECT_TRUE(iconCollider("BathRoom").enabled());
   EXPECT_FALSE(playCollider("BathRoom").enabled());
   EXPECT_TRUE(playCollider("KiTchen").enabled());

@@ -87,12 +87,12 @@ TEST_P(RealRoomTest, IconFoldsAndComesBack) {
   release(spot);
   EXPECT_FALSE(iconPressable(room.name));
   EXPECT_TRUE(playPressable(room.name));
-  run(1.0);
+  seconds(1.0);
   EXPECT_FLOAT_EQ(icon(room.name).localScale().y, 0);
-  run(1.0);  // 2 s after the release: the unfold begins
+  seconds(1.0);  // 2 s after the release: the unfold begins
   EXPECT_TRUE(iconPressable(room.name));
   EXPECT_FALSE(playPressable(room.name));
-  run(1.1);
+  seconds(1.1);
   EXPECT_FLOAT_EQ(icon(room.name).localScale().y, room.restY);
   EXPECT_EQ(engine.sceneIndex(), kSelection);
 }
@@ -188,7 +188,7 @@ class BannerClearTest : public ShellScenesTest, public ::testing::WithParamInter
 
 TEST_P(BannerClearTest, TheTitleSitsBelowTheBannersStrip) {
   engine.loadSceneNow(kMenu);
-  run(3.5);
+  seconds(3.5);
   GameObject* banner = engine.find("/Test Ads/Banners/Banner");
   ASSERT_TRUE(banner && banner->activeInHierarchy());
   engine.loadSceneNow(GetParam());
@@ -211,7 +211,7 @@ TEST_F(ShellScenesTest, RewardUnlocksTheRoomOfThePressedLock) {
   enter(kSelection);
   click("/UI/Locks/BedroomLock");
   rewards().Complete();
-  run(RewardedScript::kRewardLandsAfterSeconds + 0.1);
+  seconds(RewardedScript::kRewardLandsAfterSeconds + 0.1);
   EXPECT_FALSE(panelOpen("WatchAdPanel"));
   EXPECT_FALSE(at("/UI/Locks/BedroomLock").activeSelf());
   EXPECT_TRUE(at("/UI/Locks/KitchenLock").activeSelf());

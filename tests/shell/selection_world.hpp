@@ -18,6 +18,7 @@
 #include "feedback/scene_files.hpp"
 #include "shell/loading.hpp"
 #include "shell/room_selection.hpp"
+#include "support/driver.hpp"
 
 namespace shelltest {
 
@@ -120,7 +121,7 @@ inline json loadingScene() {
 // scene and four stand-in rooms, run in frames of 1/60 s, with the test ads
 // (which serve nothing until the wrapper starts them). Every test starts with
 // no room chosen.
-class SelectionWorld : public ::testing::Test {
+class SelectionWorld : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
@@ -144,7 +145,7 @@ class SelectionWorld : public ::testing::Test {
   ads::TestAdsSdk sdk{engine};
   ads::ScopedAdServices adServices{&sdk, nullptr};
 
-  SelectionWorld() { SwitchScene::parent_name.clear(); }
+  SelectionWorld() : Driver(engine, kFrame) { SwitchScene::parent_name.clear(); }
 
   // Arrives from the menu, as every run does.
   void enter(int scene) {
@@ -157,46 +158,11 @@ class SelectionWorld : public ::testing::Test {
   // Starts the ads, as the menu does, and lets the first ones load.
   void startAds() {
     ads().InitializeAds();
-    run(sdk.settings().initializeSeconds + sdk.settings().loadSeconds + 0.1);
+    seconds(sdk.settings().initializeSeconds + sdk.settings().loadSeconds + 0.1);
   }
   // Whether a full-screen ad covers the game.
   bool adCoversTheGame() { return engine.input().modalRoot() != nullptr; }
 
-  void step(int count = 1, double dt = kFrame) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(dt);
-    }
-  }
-  void run(double seconds) { step(static_cast<int>(seconds / kFrame + 0.5)); }
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    step();
-  }
-  void release(Vec2 at) {
-    engine.input().pointerUp(at);
-    step();
-  }
-  void tap(Vec2 at) {
-    press(at);
-    release(at);
-  }
-  // Runs until a scene other than the current one is loaded, at most `limit` frames.
-  int framesUntilSceneChanges(int limit, double dt = kFrame) {
-    const int from = engine.sceneIndex();
-    for (int frame = 1; frame <= limit; ++frame) {
-      engine.step(dt);
-      if (engine.sceneIndex() != from) {
-        return frame;
-      }
-    }
-    return -1;
-  }
-
-  GameObject& at(const std::string& path) {
-    GameObject* o = engine.find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
   GameObject& icon(const std::string& room) { return at("/" + room + "/Icon"); }
   engine::BoxCollider2D& iconCollider(const std::string& room) {
     return *icon(room).getComponent<engine::BoxCollider2D>();

@@ -17,7 +17,7 @@ float scaleOf(GameObject& object) {
 // A fresh install is heard, and its switch says so.
 TEST_F(SettingsTest, AFreshInstallOpensOnTheSoundOnButton) {
   enter(kMenuScene);
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   EXPECT_TRUE(shown("/Canvas/SoundOn"));
   EXPECT_FALSE(shown("/Canvas/SoundOff"));
   EXPECT_EQ(engine().listenerVolume(), 1);
@@ -26,25 +26,25 @@ TEST_F(SettingsTest, AFreshInstallOpensOnTheSoundOnButton) {
 
 TEST_F(SettingsTest, TheSettingsButtonIgnoresPressesWhileThePanelMoves) {
   enter(kMenuScene);
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   EXPECT_FALSE(button("/Canvas/Settings").interactable);
-  run(0.1);
-  tap("/Canvas/Settings");  // ignored: the panel goes on opening
-  run(0.1);
+  seconds(0.1);
+  click("/Canvas/Settings");  // ignored: the panel goes on opening
+  seconds(0.1);
   EXPECT_FALSE(button("/Canvas/Settings").interactable);
   EXPECT_LT(scaleOf(at("/Canvas/SoundOn")), 1);
-  run(0.1);
+  seconds(0.1);
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
   EXPECT_TRUE(shown("/Canvas/SoundOn"));
   // Both sound buttons grew, so that either shows at full size.
   EXPECT_FLOAT_EQ(scaleOf(at("/Canvas/SoundOn")), 1);
   EXPECT_FLOAT_EQ(scaleOf(at("/Canvas/SoundOff")), 1);
 
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   EXPECT_FALSE(button("/Canvas/Settings").interactable);
-  run(0.25);
+  seconds(0.25);
   EXPECT_TRUE(shown("/Canvas/SoundOn"));
-  run(0.1);
+  seconds(0.1);
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
   EXPECT_FALSE(shown("/Canvas/SoundOff"));
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
@@ -52,15 +52,15 @@ TEST_F(SettingsTest, TheSettingsButtonIgnoresPressesWhileThePanelMoves) {
 
 TEST_F(SettingsTest, TheSwitchMutesAndUnmutesTheGameAndStoresTheChoice) {
   enter(kMenuScene);
-  tap("/Canvas/Settings");
-  run(0.35);
-  tap("/Canvas/SoundOn");
+  click("/Canvas/Settings");
+  seconds(0.35);
+  click("/Canvas/SoundOn");
   EXPECT_EQ(engine().listenerVolume(), 0);
   EXPECT_EQ(settings().getInt(shell::kGameSoundKey, -1), 0);
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
   EXPECT_TRUE(shown("/Canvas/SoundOff"));
 
-  tap("/Canvas/SoundOff");
+  click("/Canvas/SoundOff");
   EXPECT_EQ(engine().listenerVolume(), 1);
   EXPECT_EQ(settings().getInt(shell::kGameSoundKey, -1), 1);
   EXPECT_TRUE(shown("/Canvas/SoundOn"));
@@ -69,13 +69,13 @@ TEST_F(SettingsTest, TheSwitchMutesAndUnmutesTheGameAndStoresTheChoice) {
 
 TEST_F(SettingsTest, SwitchingWhileThePanelClosesSwapsTheButtonsAndTheCloseStillHidesBoth) {
   enter(kMenuScene);
-  tap("/Canvas/Settings");
-  run(0.35);
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
+  seconds(0.35);
+  click("/Canvas/Settings");
   logo().MusicBtnClicked();
   EXPECT_TRUE(shown("/Canvas/SoundOff"));
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
-  run(0.35);
+  seconds(0.35);
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
   EXPECT_FALSE(shown("/Canvas/SoundOff"));
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
@@ -85,19 +85,19 @@ TEST_F(SettingsTest, SwitchingWhileThePanelClosesSwapsTheButtonsAndTheCloseStill
 // The stored choice is what the next run starts with, and what its panel shows.
 TEST_F(SettingsTest, GameSoundHoldsAcrossARestart) {
   enter(kMenuScene);
-  tap("/Canvas/Settings");
-  run(0.35);
-  tap("/Canvas/SoundOn");
+  click("/Canvas/Settings");
+  seconds(0.35);
+  click("/Canvas/SoundOn");
 
   restart();
   ASSERT_EQ(engine().listenerVolume(), 1);
   enter(kMenuScene);
   EXPECT_EQ(engine().listenerVolume(), 0);
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   EXPECT_TRUE(shown("/Canvas/SoundOff"));
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
-  run(0.35);
-  tap("/Canvas/SoundOff");
+  seconds(0.35);
+  click("/Canvas/SoundOff");
 
   restart();
   engine().setListenerVolume(0);
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, APanelWithoutItsSoundButtonsWarnsAndStaysPut) {
   enter(kMenuScene);
   logo().SoundOff = nullptr;
   engine::LogCapture log;
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   logo().MusicBtnClicked();
   EXPECT_TRUE(button("/Canvas/Settings").interactable);
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
@@ -126,47 +126,41 @@ class RoomSettingsTest : public MenuWorld, public ::testing::WithParamInterface<
 TEST_P(RoomSettingsTest, TheHomeButtonPopsOutWithThePanelAndIsOutOfReachOnceItCloses) {
   enterRoom(GetParam());
   const Vec2 homeSpot = at("/HUD/Home").position().xy();
-  auto tapHomeSpot = [&] {
-    engine().input().pointerDown(homeSpot);
-    step();
-    engine().input().pointerUp(homeSpot);
-    step();
-  };
-  tapHomeSpot();
+  tap(homeSpot);
   ASSERT_EQ(engine().sceneIndex(), GetParam().scene);
 
-  tap("/HUD/Settings");
-  run(0.35);
+  click("/HUD/Settings");
+  seconds(0.35);
   EXPECT_FLOAT_EQ(scaleOf(at("/HUD/Home")), 1);
   EXPECT_TRUE(shown("/HUD/SoundOn"));
 
-  tap("/HUD/Settings");
-  run(0.35);
+  click("/HUD/Settings");
+  seconds(0.35);
   EXPECT_TRUE(shown("/HUD/Home"));
   EXPECT_FLOAT_EQ(scaleOf(at("/HUD/Home")), 0);
   EXPECT_FALSE(shown("/HUD/SoundOn"));
-  tapHomeSpot();
+  tap(homeSpot);
   EXPECT_EQ(engine().sceneIndex(), GetParam().scene);
 
-  tap("/HUD/Settings");
-  run(0.35);
-  tapHomeSpot();
+  click("/HUD/Settings");
+  seconds(0.35);
+  tap(homeSpot);
   EXPECT_EQ(engine().sceneIndex(), kMenuScene);
 }
 
 // The switch holds at once, in the room, and the menu finds it stored.
 TEST_P(RoomSettingsTest, ASwitchInARoomSilencesTheGameAndTheMenuShowsItNext) {
   enterRoom(GetParam());
-  tap("/HUD/Settings");
-  run(0.35);
-  tap("/HUD/SoundOn");
+  click("/HUD/Settings");
+  seconds(0.35);
+  click("/HUD/SoundOn");
   EXPECT_EQ(engine().listenerVolume(), 0);
   EXPECT_TRUE(shown("/HUD/SoundOff"));
   EXPECT_EQ(settings().getInt(shell::kGameSoundKey, -1), 0);
 
   enter(kMenuScene);
   EXPECT_EQ(engine().listenerVolume(), 0);
-  tap("/Canvas/Settings");
+  click("/Canvas/Settings");
   EXPECT_TRUE(shown("/Canvas/SoundOff"));
   EXPECT_FALSE(shown("/Canvas/SoundOn"));
 }
@@ -176,7 +170,7 @@ TEST_P(RoomSettingsTest, ABoardWithoutItsHomeButtonWarnsAndLeavesThePanelShut) {
   auto* board = at("/Board").getComponent<RoomBoard>();
   board->home = nullptr;
   engine::LogCapture log;
-  tap("/HUD/Settings");
+  click("/HUD/Settings");
   EXPECT_TRUE(button("/HUD/Settings").interactable);
   EXPECT_FALSE(shown("/HUD/SoundOn"));
   EXPECT_EQ(log.lines().size(), 1u);

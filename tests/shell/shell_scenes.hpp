@@ -10,7 +10,6 @@
 #include <ostream>
 #include <regex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "engine/settings.hpp"
 #include "shell/loading.hpp"
 #include "shell/room_selection.hpp"
+#include "support/driver.hpp"
 
 namespace selectionscenes {
 
@@ -118,9 +118,9 @@ inline const std::vector<RoomCase> kRooms{
 
 // The game in a headless engine on its real scenes, run at 60 frames a second
 // with the desktop's test ads, reached through the main menu as every run is.
-class ShellScenesTest : public ::testing::Test {
+class ShellScenesTest : public ::testing::Test, public testsupport::Driver {
  protected:
-  ShellScenesTest() {
+  ShellScenesTest() : Driver(engine, kFrame) {
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
     addStandInClips(engine);
     SwitchScene::parent_name.clear();
@@ -143,46 +143,6 @@ class ShellScenesTest : public ::testing::Test {
     enter(kSelection);
   }
 
-  void step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      engine.step(kFrame);
-    }
-  }
-  void run(double seconds) { step(static_cast<int>(seconds / kFrame + 0.5)); }
-  void press(Vec2 at) {
-    engine.input().pointerDown(at);
-    step();
-  }
-  void release(Vec2 at) {
-    engine.input().pointerUp(at);
-    step();
-  }
-  void tap(Vec2 at) {
-    press(at);
-    release(at);
-  }
-  void click(const std::string& path) { tap(button(path).bounds().center()); }
-  int framesUntilSceneChanges(int limit) {
-    const int from = engine.sceneIndex();
-    for (int frame = 1; frame <= limit; ++frame) {
-      step();
-      if (engine.sceneIndex() != from) {
-        return frame;
-      }
-    }
-    return -1;
-  }
-
-  GameObject& at(const std::string& path) {
-    GameObject* found = engine.find(path);
-    if (!found) {
-      throw std::runtime_error("no object at " + path);
-    }
-    return *found;
-  }
-  engine::Button& button(const std::string& path) {
-    return *at(path).getComponent<engine::Button>();
-  }
   GameObject& icon(const std::string& room) { return at("/" + room + "/Icon"); }
   Vec2 iconCentre(const std::string& room) { return icon(room).position().xy(); }
   bool iconPressable(const std::string& room) {
