@@ -23,7 +23,8 @@ constexpr float kCloseButtonSize = 130;
 
 const engine::Color kAdInk{1, 1, 1, 1};
 const engine::Color kBannerColour{0.15f, 0.2f, 0.25f, 0.95f};
-const engine::Color kCoverColour{0.1f, 0.13f, 0.18f, 0.97f};
+// Opaque, as a real full-screen ad is: the game under it is neither seen nor drawn.
+const engine::Color kCoverColour{0.1f, 0.13f, 0.18f, 1.0f};
 const engine::Color kCloseColour{0.92f, 0.92f, 0.92f, 1};
 const engine::Color kCloseInk{0.1f, 0.13f, 0.18f, 1};
 

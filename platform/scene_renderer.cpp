@@ -108,14 +108,18 @@ void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   sprites_.prefetch(requests_);
 
   currentClip_.reset();
-  for (const WorldItem& item : world_) {
-    if (setClip(item.clip)) {
-      drawComponent(*item.component, {});
+  // Nothing under an opaque cover of the whole view can show (a full-screen ad): it is not drawn.
+  const std::size_t firstShown = firstUiItemShown();
+  if (firstShown == 0) {
+    for (const WorldItem& item : world_) {
+      if (setClip(item.clip)) {
+        drawComponent(*item.component, {});
+      }
     }
   }
-  for (const UiItem& item : ui_) {
-    if (setClip(item.clip)) {
-      drawComponent(*item.component, item.tint);
+  for (std::size_t i = firstShown; i < ui_.size(); ++i) {
+    if (setClip(ui_[i].clip)) {
+      drawComponent(*ui_[i].component, ui_[i].tint);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -529,6 +533,25 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   }
   drawRaster(raster, box, color);
   ++drawn_;
+}
+
+std::size_t SceneRenderer::firstUiItemShown() const {
+  const PixelRect& v = view_->view();
+  for (std::size_t i = ui_.size(); i-- > 0;) {
+    const UiItem& item = ui_[i];
+    const auto* image = as<engine::Image>(*item.component);
+    if (!image || !image->sprite.empty() || item.clip || image->color.a * item.tint.a < 1) {
+      continue;
+    }
+    const ScreenBox box = boxOf(image->gameObject(), image->size, item.tint);
+    if (box.angle == 0 && box.center.x - box.width / 2 <= static_cast<float>(v.x) &&
+        box.center.y - box.height / 2 <= static_cast<float>(v.y) &&
+        box.center.x + box.width / 2 >= static_cast<float>(v.x + v.width) &&
+        box.center.y + box.height / 2 >= static_cast<float>(v.y + v.height)) {
+      return i;
+    }
+  }
+  return 0;
 }
 
 bool SceneRenderer::drawPlainRect(const ScreenBox& box, SDL_Color color) {

@@ -79,6 +79,9 @@ class SceneRenderer {
   bool setClip(const Clip& clip);
   // The rasters the collected items draw, so the sprite cache makes the new ones all at once.
   void requestRasters();
+  // The last UI item that covers the whole view with one opaque colour (a full-screen ad's
+  // cover), or 0: nothing collected before it is drawn.
+  std::size_t firstUiItemShown() const;
   void request(const std::string& file, const engine::GameObject& object, engine::Vec2 size,
                const Tint& tint);
   void drawComponent(const engine::Component& component, const Tint& tint);

@@ -427,6 +427,36 @@ TEST_F(RenderTest, TranslucentCoversBlendEvenlyOverTheWholeView) {
   EXPECT_THAT(picture->at(kWidth / 2, kHeight - 60), Near(overBackground));
 }
 
+// Under an opaque cover of the whole view (a full-screen ad) nothing can show, so nothing is
+// drawn; what lies above the cover still is, and a cover short of opaque hides nothing.
+TEST_F(RenderTest, AnOpaqueCoverOfTheWholeViewHidesWhatIsUnderIt) {
+  sprite("World", "test/red.svg", {-4, 0, 0}, {4, 4});
+  auto& under = engine.createObject("Under", &canvas());
+  auto& panel = under.addComponent<engine::Image>();
+  panel.color = {1, 1, 1, 1};
+  panel.size = {200, 200};
+  auto& cover = engine.createObject("Cover", &canvas());
+  auto& image = cover.addComponent<engine::Image>();
+  image.size = {2520, 1600};
+  auto& close = engine.createObject("Close", &canvas());
+  close.setLocalPosition({700, 300, 0});
+  auto& button = close.addComponent<engine::Image>();
+  button.color = {1, 1, 1, 1};
+  button.size = {100, 100};
+  struct Row {
+    float coverAlpha;
+    std::size_t drawn;  // sprites and images drawn
+  };
+  for (const Row row : {Row{.coverAlpha = 1, .drawn = 2}, Row{.coverAlpha = 0.97f, .drawn = 4}}) {
+    SCOPED_TRACE(row.coverAlpha);
+    image.color = {0, 0, 1, row.coverAlpha};
+    auto picture = draw();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(runtime().renderStats().drawnSprites, row.drawn);
+    EXPECT_THAT(colourAt(*picture, {7, 3}), Near(kWhite));  // the close button, above the cover
+  }
+}
+
 TEST_F(RenderTest, TextLeavesInkInsideItsBox) {
   auto& label = engine.createObject("Label", &canvas());
   auto& text = label.addComponent<engine::Text>();
