@@ -822,6 +822,10 @@ void sizeFromArt(const Engine& engine, SpriteRenderer& sprite, const Reader& r, 
 
 }  // namespace
 
+bool SceneBuilder::isBuiltInComponent(std::string_view type) {
+  return builtInComponents().find(type) != builtInComponents().end();
+}
+
 void SceneBuilder::buildComponent(GameObject& object, const json& component,
                                   const std::string& where) {
   if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {

@@ -54,6 +54,10 @@ class SceneBuilder {
   std::vector<GameObject*> load(const std::filesystem::path& file);
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
 
+  // Whether scene files name `type` as one of the engine's own components
+  // rather than a behaviour.
+  static bool isBuiltInComponent(std::string_view type);
+
  private:
   GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where,
                     int depth);

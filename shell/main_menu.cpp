@@ -3,12 +3,12 @@
 #include <string>
 
 #include "ads/cross_promotion.hpp"
+#include "ads/grown_ups_gate.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
 #include "engine/tween.hpp"
-#include "shell/grown_ups_gate.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 
@@ -88,7 +88,7 @@ void Logo::update() {
     return;
   }
   // The gate sits over everything else: the back key shuts it and does no more.
-  if (GrownUpsGate* gate = shell::findGrownUpsGate(engine()); gate && gate->isOpen()) {
+  if (GrownUpsGate* gate = ads::findGrownUpsGate(engine()); gate && gate->isOpen()) {
     gate->Close();
     return;
   }
@@ -193,8 +193,8 @@ void Logo::AppExit() {
 
 // The store page and the web site leave the game: a grown-up answers the gate first.
 void Logo::OpenUrl() {
-  shell::openLinkForGrownUps(
-      engine(), std::string(kStorePagePrefix) + engine().services().packageIdentifier());
+  ads::openLinkForGrownUps(engine(),
+                           std::string(kStorePagePrefix) + engine().services().packageIdentifier());
 }
 
 void Logo::VisitWebsite() {
@@ -202,7 +202,7 @@ void Logo::VisitWebsite() {
     warnMissing("websiteUrl");
     return;
   }
-  shell::openLinkForGrownUps(engine(), websiteUrl);
+  ads::openLinkForGrownUps(engine(), websiteUrl);
 }
 
 void Logo::CustomShowBanner() {
