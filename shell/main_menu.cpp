@@ -245,11 +245,6 @@ void Logo::MusicBtnClicked() {
 
 // --- Logo: helpers -------------------------------------------------------------------
 
-void Logo::warnMissing(std::string_view what) const {
-  engine::Log::warning("Logo on " + gameObject().path() + ": " + std::string(what) +
-                       " is missing; the step stops here");
-}
-
 void Logo::setSettingsInteractable(bool interactable) {
   if (settingBtn) {
     settingBtn->interactable = interactable;
