@@ -1,5 +1,7 @@
 #include "engine/dump.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"

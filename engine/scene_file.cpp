@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
@@ -554,6 +556,11 @@ json readJsonFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+SceneBuilder::SceneBuilder(Engine& engine)
+    : engine_(engine), templates_(std::make_unique<json>(json::object())) {}
+
+SceneBuilder::~SceneBuilder() = default;
+
 std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
   baseDirectory_ = file.parent_path();
   return loadJson(readJsonFile(file), file.string());
@@ -578,7 +585,7 @@ void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
 }
 
 void SceneBuilder::addTemplates(const json& templates, const std::string& file) {
-  templates_.update(templates);
+  templates_->update(templates);
   for (auto it = templates.begin(); it != templates.end(); ++it) {
     templateFiles_[it.key()] = file;
   }
@@ -587,7 +594,7 @@ void SceneBuilder::addTemplates(const json& templates, const std::string& file) 
 std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::string& label) {
   label_ = label;
   wiring_.clear();
-  templates_ = json::object();
+  *templates_ = json::object();
   templateFiles_.clear();
   templatesInUse_.clear();
   usesItself_.clear();
@@ -681,7 +688,7 @@ bool SceneBuilder::usesItself(const std::string& name) {
   }
   // A walk over the templates each one names, from this one's definition; at most one visit each.
   std::vector<std::string> pending;
-  collectTemplateNames(templates_.value(name, json::object()), pending);
+  collectTemplateNames(templates_->value(name, json::object()), pending);
   std::set<std::string> seen;
   bool found = false;
   while (!pending.empty() && !found) {
@@ -689,8 +696,8 @@ bool SceneBuilder::usesItself(const std::string& name) {
     pending.pop_back();
     if (next == name) {
       found = true;
-    } else if (seen.insert(next).second && templates_.contains(next)) {
-      collectTemplateNames(templates_[next], pending);
+    } else if (seen.insert(next).second && templates_->contains(next)) {
+      collectTemplateNames((*templates_)[next], pending);
     }
   }
   usesItself_[name] = found;
@@ -699,11 +706,11 @@ bool SceneBuilder::usesItself(const std::string& name) {
 
 json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
-  if (!name.is_string() || !templates_.contains(name.get<std::string>())) {
+  if (!name.is_string() || !templates_->contains(name.get<std::string>())) {
     throw SceneError(templateField(where) + "no template named " + name.dump());
   }
   enterTemplate(name.get<std::string>(), where);
-  const json& base = templates_[name.get<std::string>()];
+  const json& base = (*templates_)[name.get<std::string>()];
   json result = base.is_object() && base.contains("template") ? expand(base, where) : base;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == "template") {
