@@ -232,8 +232,8 @@ bool ServerIconAD::decodeIcon(std::size_t index, const ads::WebResponse& respons
     Log::warning(failureText(response));
     return false;
   }
-  const ads::IconDecoder* decoder = ads::iconDecoder();
-  ads::DecodedImage pixels;
+  const engine::IconDecoder* decoder = engine::iconDecoder();
+  engine::DecodedImage pixels;
   std::string error;
   if (!decoder) {
     Log::warning("promotion icon " + std::to_string(index) + ": no icon decoder installed");
@@ -244,9 +244,9 @@ bool ServerIconAD::decodeIcon(std::size_t index, const ads::WebResponse& respons
     return false;
   }
   IconAd& ad = fetchedAds[index];
-  std::string sprite = std::string(ads::kDownloadedSpritePrefix) + "promo/" +
+  std::string sprite = std::string(engine::kDownloadedSpritePrefix) + "promo/" +
                        std::to_string(serial()) + "/" + std::to_string(index);
-  ad.myTexture = ads::DownloadedImage(sprite, std::move(pixels));
+  ad.myTexture = engine::DownloadedImage(sprite, std::move(pixels));
   ad.spriteRunTime = ad.myTexture.sprite();
   ad.ready = true;
   return true;

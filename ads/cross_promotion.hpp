@@ -27,7 +27,7 @@
 // server is never asked again in a tight loop.
 //
 // Icon addresses may be relative to the feed's. Icons are decoded by
-// ads::iconDecoder(), which the platform installs; the answers are taken in
+// engine::iconDecoder(), which the platform installs; the answers are taken in
 // this behaviour's frame update.
 class ServerIconAD : public engine::Behaviour {
  public:

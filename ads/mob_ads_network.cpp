@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "ads/ad_services.hpp"
+#include "ads/grown_ups_gate.hpp"
 #include "engine/engine.hpp"
 #include "engine/fields.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
-#include "shell/grown_ups_gate.hpp"
 
 void MobAdsNetwork::fields(engine::FieldVisitor& v) {
   v.field("BannerID", BannerID);
@@ -288,7 +288,7 @@ void MobAdsNetwork::answerRewardedRequest(bool earned) {
 
 // Like every link out of the game, the store page waits for a grown-up.
 void MobAdsNetwork::RateUs() {
-  shell::openLinkForGrownUps(engine(), "market://details?id=" + packageName());
+  ads::openLinkForGrownUps(engine(), "market://details?id=" + packageName());
 }
 
 TIDYHOUSE_BEHAVIOUR(MobAdsNetwork);

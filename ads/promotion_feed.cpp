@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "shell/grown_ups_gate.hpp"
+#include <nlohmann/json.hpp>
+
+#include "ads/grown_ups_gate.hpp"
 
 namespace {
 
@@ -81,7 +83,7 @@ std::string IconAd::storeLink() const {
 }
 
 void IconAd::CallIcon(engine::Engine& engine) const {
-  shell::openLinkForGrownUps(engine, storeLink());
+  ads::openLinkForGrownUps(engine, storeLink());
 }
 
 FeedReading readPromotionFeed(std::string_view body, std::size_t maxEntries) {

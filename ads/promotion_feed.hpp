@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "ads/downloaded_images.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/services.hpp"
 
 namespace engine {
@@ -38,7 +38,7 @@ struct IconAd {
 
   // Filled when the icon has arrived: the entry's own pixels, the sprite name
   // that shows them, and whether that sprite exists.
-  ads::DownloadedImage myTexture;
+  engine::DownloadedImage myTexture;
   std::string spriteRunTime;
   bool ready = false;
 

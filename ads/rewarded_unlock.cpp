@@ -22,12 +22,6 @@ void whiten(engine::GameObject& object) {
   }
 }
 
-void enableCollider(engine::GameObject& object) {
-  if (auto* collider = object.getComponent<engine::BoxCollider2D>()) {
-    collider->setEnabled(true);
-  }
-}
-
 }  // namespace
 
 // --- Fields --------------------------------------------------------------------
@@ -60,7 +54,7 @@ void RewardedScript::start() {
       return;
     }
     whiten(*item);
-    enableCollider(*item);
+    engine::setColliderEnabled(*item, true);
   }
 }
 
@@ -149,7 +143,7 @@ void RewardedScript::grantReward() {
   engine().settings().setInt(lock.name(), kUnlocked);
   lock.setActive(false);
   if (engine::GameObject* item = itemOf(i)) {
-    enableCollider(*item);
+    engine::setColliderEnabled(*item, true);
   }
 }
 
@@ -172,9 +166,4 @@ engine::GameObject* RewardedScript::itemOf(std::size_t i) const {
 
 // A broken scene stops the step that needs the missing piece; the warning says
 // which one, so the scene can be fixed.
-void RewardedScript::warnMissing(std::string_view what) const {
-  engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " +
-                       std::string(what) + " is missing; the step stops here");
-}
-
 TIDYHOUSE_BEHAVIOUR(RewardedScript);

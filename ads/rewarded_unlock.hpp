@@ -58,7 +58,6 @@ class RewardedScript : public engine::Behaviour {
   void setPanel(const engine::Ref<engine::GameObject>& panel, std::string_view field, bool open);
   // The item of lock i, or null (with a warning) when the scene lacks it.
   engine::GameObject* itemOf(std::size_t i) const;
-  void warnMissing(std::string_view what) const;
 
   // The lock button pressed last: the one a reward unlocks.
   int BtnIndex = 0;

@@ -7,10 +7,10 @@
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
-#include "ads/downloaded_images.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "app/asset_directory.hpp"
 #include "app/scene_table.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
 #include "platform/icon_decoder.hpp"
@@ -145,9 +145,9 @@ int runGame(const AppOptions& options) {
   // Icons of other games arrive from the network as PNG or JPEG; SDL decodes
   // them. The decoder outlives the engine, whose behaviours may ask for it.
   platform::SdlIconDecoder iconDecoder;
-  ads::setIconDecoder(&iconDecoder);
+  engine::setIconDecoder(&iconDecoder);
   struct ForgetDecoder {
-    ~ForgetDecoder() { ads::setIconDecoder(nullptr); }
+    ~ForgetDecoder() { engine::setIconDecoder(nullptr); }
   } forgetDecoder;
 
   engine::EngineOptions engineOptions;

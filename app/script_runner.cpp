@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/components.hpp"
 #include "engine/dump.hpp"
 

@@ -12,11 +12,11 @@
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
-#include "ads/downloaded_images.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "app/command_line.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
 #include "platform/icon_decoder.hpp"
@@ -89,7 +89,7 @@ bool start(const app::AppOptions& options) {
     std::cerr << "error: " << error << '\n';
     return false;
   }
-  ads::setIconDecoder(&g.iconDecoder);
+  engine::setIconDecoder(&g.iconDecoder);
 
   engine::EngineOptions engineOptions;
   engineOptions.sceneFiles = app::sceneFiles(kAssetDir);

@@ -226,11 +226,6 @@ void RoomBoard::armItems(const BoardTaskRefs& refs) {
 
 // A broken scene stops the step that needs the missing piece; the warning says
 // which one, so the scene can be fixed.
-void RoomBoard::warnMissing(std::string_view what) const {
-  engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " +
-                       std::string(what) + " is missing; the step stops here");
-}
-
 TIDYHOUSE_BEHAVIOUR(GridsBtnsController);
 TIDYHOUSE_BEHAVIOUR(BedRoomGridController);
 TIDYHOUSE_BEHAVIOUR(DinningMainGrid);

@@ -104,7 +104,6 @@ class RoomBoard : public engine::Behaviour {
   void arm(std::size_t n);
   void armTool(const BoardTaskRefs& refs);
   void armItems(const BoardTaskRefs& refs);
-  void warnMissing(std::string_view field) const;
 
   const BoardTraits& traits_;
   std::vector<BoardTaskRefs> tasks_;

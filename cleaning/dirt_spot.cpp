@@ -599,11 +599,6 @@ void DirtSpotBehaviour::armPopupOpener() {
 
 // A broken scene stops the step that needs the missing piece; the warning says
 // which one, so the scene can be fixed.
-void DirtSpotBehaviour::warnMissing(std::string_view what) const {
-  engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " +
-                       std::string(what) + " is missing; the step stops here");
-}
-
 // Every class's count starts fresh with each scene load.
 #define TIDYHOUSE_DIRT_SPOT(Type)                                   \
   TIDYHOUSE_BEHAVIOUR(Type);                                        \

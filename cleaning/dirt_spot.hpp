@@ -150,7 +150,6 @@ class DirtSpotBehaviour : public engine::Behaviour {
   // Shows the loading overlay; `then` runs after the interstitial request.
   bool showOverlay(std::function<void()> then);
   void armPopupOpener();
-  void warnMissing(std::string_view what) const;
 
   const DirtSpotTraits& traits_;
   int& counter_;

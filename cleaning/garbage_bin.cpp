@@ -202,11 +202,6 @@ void BinBehaviour::leaveRoom() {
 
 // A broken scene stops the step that needs the missing piece; the warning says
 // which one, so the scene can be fixed.
-void BinBehaviour::warnMissing(std::string_view what) const {
-  engine::Log::warning(std::string(typeName()) + " on " + gameObject().path() + ": " +
-                       std::string(what) + " is missing; the step stops here");
-}
-
 TIDYHOUSE_BEHAVIOUR(Dustbin);
 TIDYHOUSE_BEHAVIOUR(BedRoomDustbin);
 TIDYHOUSE_BEHAVIOUR(DinningDustbin);

@@ -59,7 +59,6 @@ class BinBehaviour : public engine::Behaviour {
   void takeIn(engine::GameObject& item, engine::BoxCollider2D& itemCollider);
   void countLanded();
   void leaveRoom();
-  void warnMissing(std::string_view what) const;
 
   const BinTraits& traits_;
   int counter = 0;

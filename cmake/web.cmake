@@ -21,11 +21,9 @@ endforeach()
 # The game's exceptions (scene errors, asset errors) work as on the desktop.
 target_compile_options(th_engine PUBLIC -fexceptions)
 
-get_target_property(game_sources th_game SOURCES)
-list(REMOVE_ITEM game_sources "${CMAKE_SOURCE_DIR}/ads/web_requests.cpp")
-set_property(TARGET th_game PROPERTY SOURCES ${game_sources})
-set_property(TARGET th_game PROPERTY LINK_LIBRARIES th_engine)
-set_property(TARGET th_game PROPERTY INTERFACE_LINK_LIBRARIES th_engine)
+get_target_property(ads_sources th_ads SOURCES)
+list(REMOVE_ITEM ads_sources "${CMAKE_SOURCE_DIR}/ads/web_requests.cpp")
+set_property(TARGET th_ads PROPERTY SOURCES ${ads_sources})
 
 get_target_property(platform_sources th_platform SOURCES)
 list(REMOVE_ITEM platform_sources "${CMAKE_SOURCE_DIR}/platform/process.cpp"
@@ -33,9 +31,7 @@ list(REMOVE_ITEM platform_sources "${CMAKE_SOURCE_DIR}/platform/process.cpp"
 file(GLOB web_platform_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web_*.cpp")
 set_property(TARGET th_platform PROPERTY SOURCES ${platform_sources} ${web_platform_sources})
 
-get_target_property(app_sources tidyhouse SOURCES)
-list(REMOVE_ITEM app_sources "${CMAKE_SOURCE_DIR}/app/main.cpp")
-set_property(TARGET tidyhouse PROPERTY SOURCES ${app_sources} "${CMAKE_SOURCE_DIR}/app/web_main.cpp")
+set_property(TARGET tidyhouse PROPERTY SOURCES "${CMAKE_SOURCE_DIR}/app/web_main.cpp")
 target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/fonts/game-font.otf")
 
 # The page loads tidyhouse.js, which loads tidyhouse.wasm and the preloaded tidyhouse.data

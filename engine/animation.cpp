@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/fields.hpp"
 #include "engine/game_object.hpp"
 
 namespace engine {
@@ -87,6 +88,10 @@ void Animator::apply() {
         break;
     }
   }
+}
+
+void Animator::fields(FieldVisitor& v) {
+  v.field("clip", clip);
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@ class Animator : public Component {
  public:
   static constexpr std::string_view kTypeName = "Animator";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   AnimationClip clip;
 

@@ -1,4 +1,5 @@
 #include "engine/audio.hpp"
+#include "engine/fields.hpp"
 
 namespace engine {
 
@@ -47,6 +48,15 @@ void AudioSource::onActivated() {
   if (playOnAwake) {
     play();
   }
+}
+
+void AudioSource::fields(FieldVisitor& v) {
+  v.field("clip", clip);
+  v.field("loop", loop);
+  v.setting("playOnAwake", playOnAwake);
+  v.field("volume", volume);
+  bool playing = playing_;
+  v.state("playing", playing);
 }
 
 }  // namespace engine

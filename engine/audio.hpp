@@ -38,6 +38,7 @@ class AudioSource : public Component {
  public:
   static constexpr std::string_view kTypeName = "AudioSource";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   ClipRef clip;
   bool loop = false;

@@ -35,6 +35,8 @@ class Component : public Object {
 
   // The name the scene files and the state dump use for this kind of component.
   virtual std::string_view typeName() const = 0;
+  // Declares the fields to the scene loader and the state dump, once for both.
+  virtual void fields(FieldVisitor&) {}
   // Cheaper than a dynamic_cast on the engine's hot paths.
   virtual Behaviour* asBehaviour() { return nullptr; }
 
@@ -63,9 +65,6 @@ class Behaviour : public Component {
  public:
   std::string_view typeName() const override { return behaviourName_; }
   Behaviour* asBehaviour() override { return this; }
-
-  // Declares the fields to the scene loader and the state dump.
-  virtual void fields(FieldVisitor&) {}
 
   // Called once when the behaviour is created, before any start step.
   virtual void awake() {}

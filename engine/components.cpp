@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/fields.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 
@@ -199,6 +200,64 @@ Vec2 Camera::viewToWorld(Vec2 view) const {
   Vec3 center = gameObject().position();
   Vec2 size = viewSize();
   return {center.x + (view.x - 0.5f) * size.x, center.y + (view.y - 0.5f) * size.y};
+}
+
+// What scenes set and the dump shows of each component: a `setting` only
+// makes the component, a `state` is only watched.
+
+void SpriteRenderer::fields(FieldVisitor& v) {
+  v.setting("sprite", sprite);
+  v.field("color", color);
+  v.field("sortingOrder", sortingOrder);
+  v.setting("size", size);  // without it, the sprite's art decides
+  v.setting("flipX", flipX);
+  v.setting("jelly", jelly);
+  v.setting("shiny", shiny);
+  float alpha = color.a;
+  v.state("alpha", alpha);
+}
+
+void BoxCollider2D::fields(FieldVisitor& v) {
+  v.setting("size", size);
+  v.setting("offset", offset);
+  Rect box = bounds();
+  v.state("bounds", box);
+}
+
+void Image::fields(FieldVisitor& v) {
+  v.field("sprite", sprite);
+  v.field("color", color);
+  v.field("size", size);
+  v.field("raycastTarget", raycastTarget);
+}
+
+void Text::fields(FieldVisitor& v) {
+  static constexpr std::string_view kAligns[] = {"left", "center", "right"};
+  v.field("text", text);
+  v.field("fontSize", fontSize);
+  v.field("color", color);
+  v.field("size", size);
+  v.choice("align", align, kAligns);
+}
+
+void Button::fields(FieldVisitor& v) {
+  v.field("interactable", interactable);
+  v.setting("size", size);
+  v.field("onClick", onClick);
+}
+
+void ScrollView::fields(FieldVisitor& v) {
+  static constexpr std::string_view kAxes[] = {"horizontal", "vertical"};
+  v.setting("size", size);
+  v.choice("axis", axis, kAxes);
+  v.descendantField("content", content);
+  Rect box = viewport();
+  v.state("viewport", box);
+}
+
+void Camera::fields(FieldVisitor& v) {
+  v.field("orthographicSize", orthographicSize);
+  v.field("background", background);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ class SpriteRenderer : public Component {
  public:
   static constexpr std::string_view kTypeName = "SpriteRenderer";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   std::string sprite;  // file under art/, e.g. "common/mop.svg"
   Color color;
@@ -36,6 +37,7 @@ class BoxCollider2D : public Component {
  public:
   static constexpr std::string_view kTypeName = "BoxCollider2D";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   Vec2 size{1, 1};
   Vec2 offset;
@@ -58,6 +60,7 @@ class Image : public Component {
  public:
   static constexpr std::string_view kTypeName = "Image";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   std::string sprite;
   Color color;
@@ -72,6 +75,7 @@ class Text : public Component {
  public:
   static constexpr std::string_view kTypeName = "Text";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
   enum class Align { Left, Center, Right };
 
   std::string text;
@@ -105,6 +109,7 @@ class Button : public Component {
  public:
   static constexpr std::string_view kTypeName = "Button";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   bool interactable = true;
   std::vector<OperationCall> onClick;
@@ -139,6 +144,7 @@ class ScrollView : public Component {
  public:
   static constexpr std::string_view kTypeName = "ScrollView";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
   enum class Axis { Horizontal, Vertical };
 
   Ref<GameObject> content;  // a descendant of the scroll view's object
@@ -178,6 +184,7 @@ class Camera : public Component {
  public:
   static constexpr std::string_view kTypeName = "Camera";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   float orthographicSize = 5;
   float aspect = 16.0f / 9.0f;

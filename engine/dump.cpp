@@ -1,5 +1,7 @@
 #include "engine/dump.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
@@ -52,70 +54,71 @@ class FieldWriter : public FieldVisitor {
     Component* c = slot.get();
     put(name, c ? json(c->gameObject().path()) : json());
   }
+  void field(std::string_view name, Vec2& v) override { put(name, json::array({v.x, v.y})); }
+  void field(std::string_view name, std::optional<Vec2>& v) override {
+    put(name, v ? json::array({v->x, v->y}) : json());
+  }
+  void field(std::string_view name, Rect& v) override {
+    put(name, json::array({v.minX, v.minY, v.maxX, v.maxY}));
+  }
+  void field(std::string_view name, std::vector<Color>& v) override {
+    json list = json::array();
+    for (const auto& c : v) {
+      list.push_back(color(c));
+    }
+    put(name, list);
+  }
+  void field(std::string_view name, std::vector<OperationCall>& v) override {
+    json calls = json::array();
+    for (const auto& call : v) {
+      json entry = {{"target", path(call.target.get())}, {"operation", call.operation}};
+      if (call.argument) {
+        entry["argument"] = *call.argument;
+      }
+      calls.push_back(entry);
+    }
+    put(name, calls);
+  }
+  void choiceField(std::string_view name, std::size_t& index,
+                   std::span<const std::string_view> names) override {
+    put(name, std::string(names[index]));
+  }
 
  private:
-  void put(std::string_view name, json value) { out_[std::string(name)] = std::move(value); }
+  // Settings make a component; the dump shows what a script watches.
+  void put(std::string_view name, json value) {
+    if (!isSettingField()) {
+      out_[std::string(name)] = std::move(value);
+    }
+  }
   json& out_;
 };
 
-json dumpSprite(const GameObject& o) {
-  auto* s = o.getComponent<SpriteRenderer>();
-  if (!s) {
-    return nullptr;
+// What the component declares for the dump, and whether it is switched on
+// when `withEnabled`; null when the object has no such component.
+json fieldsOf(Component& c, bool withEnabled) {
+  json out = json::object();
+  FieldWriter writer(out);
+  c.fields(writer);
+  if (withEnabled) {
+    out["enabled"] = c.enabled();
   }
-  return {{"alpha", s->color.a},
-          {"color", color(s->color)},
-          {"sortingOrder", s->sortingOrder},
-          {"enabled", s->enabled()}};
+  return out;
 }
 
-json dumpCollider(const GameObject& o) {
-  auto* c = o.getComponent<BoxCollider2D>();
-  if (!c) {
-    return nullptr;
-  }
-  Rect b = c->bounds();
-  return {{"enabled", c->enabled()}, {"bounds", json::array({b.minX, b.minY, b.maxX, b.maxY})}};
-}
-
-json dumpButton(const GameObject& o) {
-  auto* b = o.getComponent<Button>();
-  if (!b) {
-    return nullptr;
-  }
-  json calls = json::array();
-  for (const auto& call : b->onClick) {
-    json entry = {{"target", path(call.target.get())}, {"operation", call.operation}};
-    if (call.argument) {
-      entry["argument"] = *call.argument;
-    }
-    calls.push_back(entry);
-  }
-  return {{"interactable", b->interactable}, {"onClick", calls}};
+template <class T>
+json dumpComponent(const GameObject& o, bool withEnabled) {
+  auto* c = o.getComponent<T>();
+  return c ? fieldsOf(*c, withEnabled) : json();
 }
 
 // Every AudioSource of the object, so that a script can hear what plays.
 json dumpAudioSources(const GameObject& o) {
   json list = json::array();
-  for (const auto* a : o.getComponents<AudioSource>()) {
-    list.push_back({{"clip", a->clip ? json(a->clip->name) : json()},
-                    {"loop", a->loop},
-                    {"playing", a->isPlaying()},
-                    {"volume", a->volume}});
+  for (auto* a : o.getComponents<AudioSource>()) {
+    list.push_back(fieldsOf(*a, false));
   }
   return list;
-}
-
-json dumpScrollView(const GameObject& o) {
-  auto* v = o.getComponent<ScrollView>();
-  if (!v) {
-    return nullptr;
-  }
-  Rect b = v->viewport();
-  return {{"enabled", v->enabled()},
-          {"axis", v->axis == ScrollView::Axis::Vertical ? "vertical" : "horizontal"},
-          {"content", path(v->content.get())},
-          {"viewport", json::array({b.minX, b.minY, b.maxX, b.maxY})}};
 }
 
 json dumpBehaviours(const GameObject& o) {
@@ -142,11 +145,11 @@ json dumpState(const Engine& engine, const std::vector<std::string>& log) {
                        {"position", vec(o->position())},
                        {"localPosition", vec(o->localPosition())},
                        {"scale", vec(o->localScale())},
-                       {"sprite", dumpSprite(*o)},
-                       {"collider", dumpCollider(*o)},
-                       {"button", dumpButton(*o)},
+                       {"sprite", dumpComponent<SpriteRenderer>(*o, true)},
+                       {"collider", dumpComponent<BoxCollider2D>(*o, true)},
+                       {"button", dumpComponent<Button>(*o, false)},
                        {"audioSources", dumpAudioSources(*o)},
-                       {"scrollView", dumpScrollView(*o)},
+                       {"scrollView", dumpComponent<ScrollView>(*o, true)},
                        {"behaviours", dumpBehaviours(*o)}});
   }
   return {{"scene", engine.sceneIndex()},

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,8 @@ namespace engine {
 
 class GameObject;
 class Component;
+struct OperationCall;
+struct AnimationClip;
 
 // A reference field to a component of one type; the scene names the object,
 // the field takes that object's component of the type.
@@ -22,8 +27,9 @@ struct ComponentSlot {
   std::function<Component*()> get;
 };
 
-// Behaviours declare their fields once, by name; the scene loader reads them
-// and the state dump writes them through the same declaration.
+// Behaviours and the engine's own components declare their fields once, by
+// name; the scene loader reads them and the state dump writes them through the
+// same declaration.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -41,6 +47,31 @@ class FieldVisitor {
   virtual void field(std::string_view name, ClipRef& value) = 0;
   virtual void field(std::string_view name, std::vector<ClipRef>& value) = 0;
   virtual void componentField(std::string_view name, const ComponentSlot& slot) = 0;
+
+  // Kinds of field only the engine's own components have, so visitors that do
+  // not care may skip them.
+  virtual void field(std::string_view /*name*/, Vec2& /*value*/) {}
+  virtual void field(std::string_view /*name*/, std::optional<Vec2>& /*value*/) {}
+  virtual void field(std::string_view /*name*/, Rect& /*value*/) {}
+  virtual void field(std::string_view /*name*/, std::vector<Color>& /*value*/) {}
+  virtual void field(std::string_view /*name*/, std::vector<OperationCall>& /*value*/) {}
+  virtual void field(std::string_view /*name*/, AnimationClip& /*value*/) {}
+  // One of `names`, kept as its index.
+  virtual void choiceField(std::string_view /*name*/, std::size_t& /*index*/,
+                           std::span<const std::string_view> /*names*/) {}
+  // A reference to an object that must lie below the holder's own object.
+  virtual void descendantField(std::string_view name, Ref<GameObject>& value) {
+    field(name, value);
+  }
+
+  // An enumeration written as one of `names`, in the order of its values.
+  template <class E>
+  requires std::is_enum_v<E>
+  void choice(std::string_view name, E& value, std::span<const std::string_view> names) {
+    auto index = static_cast<std::size_t>(value);
+    choiceField(name, index, names);
+    value = static_cast<E>(index);
+  }
 
   template <class T>
   requires std::is_base_of_v<Component, T>
@@ -62,13 +93,24 @@ class FieldVisitor {
     stateField_ = false;
   }
 
+  // A field the scene sets and the dump leaves out (how a component is made,
+  // as opposed to what a test script watches).
+  template <class T>
+  void setting(std::string_view name, T& value) {
+    settingField_ = true;
+    field(name, value);
+    settingField_ = false;
+  }
+
  protected:
   bool isStateField() const { return stateField_; }
+  bool isSettingField() const { return settingField_; }
 
  private:
   template <class T>
   static T* findComponent(GameObject& object);
   bool stateField_ = false;
+  bool settingField_ = false;
 };
 
 }  // namespace engine

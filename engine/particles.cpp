@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "engine/fields.hpp"
 #include "engine/game_object.hpp"
 
 namespace engine {
@@ -98,6 +99,28 @@ void ParticleSystem::advance(float seconds) {
   if (playing_ && !emitting_ && particles_.empty()) {
     playing_ = false;
   }
+}
+
+void ParticleSystem::fields(FieldVisitor& v) {
+  auto& s = settings;
+  v.field("looping", s.looping);
+  v.field("playOnAwake", s.playOnAwake);
+  v.field("duration", s.duration);
+  v.field("burst", s.burst);
+  v.field("rate", s.rate);
+  v.field("lifetime", s.lifetime);
+  v.field("speed", s.speed);
+  v.field("startSize", s.startSize);
+  v.field("endSize", s.endSize);
+  v.field("angle", s.angle);
+  v.field("radius", s.radius);
+  v.field("gravity", s.gravity);
+  v.field("spin", s.spin);
+  v.field("fadeOut", s.fadeOut);
+  v.field("sprite", s.sprite);
+  v.field("sortingOrder", s.sortingOrder);
+  v.field("maxParticles", s.maxParticles);
+  v.field("colors", s.colors);
 }
 
 }  // namespace engine

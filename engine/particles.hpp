@@ -51,6 +51,7 @@ class ParticleSystem : public Component {
  public:
   static constexpr std::string_view kTypeName = "ParticleSystem";
   std::string_view typeName() const override { return kTypeName; }
+  void fields(FieldVisitor& v) override;
 
   ParticleSettings settings;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
 #include "engine/components.hpp"
@@ -166,126 +168,6 @@ GameObject* resolvePath(Engine& engine, GameObject& holder, const json& value,
   return target;
 }
 
-// Reads behaviour fields declared through FieldVisitor from the behaviour's JSON.
-// References are wired once every object of the file exists.
-class FieldReader : public FieldVisitor {
- public:
-  FieldReader(Reader& reader, Engine& engine, GameObject& holder,
-              std::vector<std::function<void()>>& wiring)
-      : reader_(reader), engine_(engine), holder_(holder), wiring_(wiring) {}
-
-  void field(std::string_view name, int& v) override { plain(name, v); }
-  void field(std::string_view name, float& v) override { plain(name, v); }
-  void field(std::string_view name, bool& v) override { plain(name, v); }
-  void field(std::string_view name, std::string& v) override { plain(name, v); }
-  void field(std::string_view name, Vec3& v) override { plain(name, v); }
-  void field(std::string_view name, Color& v) override { plain(name, v); }
-
-  void field(std::string_view name, std::vector<std::string>& v) override {
-    if (const json* value = take(name)) {
-      if (!value->is_array()) {
-        reader_.fail(name, "expected a list of strings");
-      }
-      v.clear();
-      for (const auto& entry : *value) {
-        v.push_back(reader_.convert<std::string>(name, entry));
-      }
-    }
-  }
-
-  void field(std::string_view name, Ref<GameObject>& v) override {
-    if (const json* value = take(name)) {
-      wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
-                         where = location(name),
-                         &v] { v = resolvePath(engine, holder, value, where); });
-    }
-  }
-
-  void field(std::string_view name, std::vector<Ref<GameObject>>& v) override {
-    if (const json* value = take(name)) {
-      if (!value->is_array()) {
-        reader_.fail(name, "expected a list of object paths");
-      }
-      wiring_.push_back(
-          [&engine = engine_, &holder = holder_, value = *value, where = location(name), &v] {
-            v.clear();
-            for (const auto& entry : value) {
-              v.emplace_back(resolvePath(engine, holder, entry, where));
-            }
-          });
-    }
-  }
-
-  void field(std::string_view name, ClipRef& v) override {
-    if (const json* value = take(name)) {
-      v = clip(name, *value);
-    }
-  }
-
-  void field(std::string_view name, std::vector<ClipRef>& v) override {
-    if (const json* value = take(name)) {
-      if (!value->is_array()) {
-        reader_.fail(name, "expected a list of clip names");
-      }
-      v.clear();
-      for (const auto& entry : *value) {
-        v.push_back(clip(name, entry));
-      }
-    }
-  }
-
-  void componentField(std::string_view name, const ComponentSlot& slot) override {
-    if (const json* value = take(name)) {
-      wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
-                         where = location(name), slot] {
-        GameObject* target = resolvePath(engine, holder, value, where);
-        if (!slot.assign(target)) {
-          throw SceneError(where + ": " + target->path() + " has no " + std::string(slot.typeName));
-        }
-      });
-    }
-  }
-
- private:
-  std::string location(std::string_view name) const {
-    return reader_.where() + "." + std::string(name);
-  }
-
-  const json* take(std::string_view name) {
-    const json* value = reader_.get(name);
-    if (value && isStateField()) {
-      reader_.fail(name, "is kept by the behaviour itself and cannot be set in a scene");
-    }
-    return value;
-  }
-
-  template <class T>
-  void plain(std::string_view name, T& v) {
-    if (const json* value = take(name)) {
-      v = reader_.convert<T>(name, *value);
-    }
-  }
-
-  ClipRef clip(std::string_view name, const json& value) {
-    if (value.is_null()) {
-      return nullptr;
-    }
-    if (!value.is_string()) {
-      reader_.fail(name, "expected a clip name");
-    }
-    ClipRef found = engine_.clips().find(value.get<std::string>());
-    if (!found) {
-      reader_.fail(name, "no sound clip named \"" + value.get<std::string>() + "\"");
-    }
-    return found;
-  }
-
-  Reader& reader_;
-  Engine& engine_;
-  GameObject& holder_;
-  std::vector<std::function<void()>>& wiring_;
-};
-
 json mergeByKey(const json& base, const json& over, const char* key) {
   json result = base;
   for (const auto& entry : over) {
@@ -366,6 +248,250 @@ void readCall(Reader& reader, const json& value, const std::string& key, Engine&
   });
 }
 
+// Reads the fields a behaviour or a component declares through FieldVisitor
+// from its JSON. References are wired once every object of the file exists.
+class FieldReader : public FieldVisitor {
+ public:
+  FieldReader(Reader& reader, Engine& engine, GameObject& holder,
+              std::vector<std::function<void()>>& wiring, std::string_view keeper)
+      : reader_(reader), engine_(engine), holder_(holder), wiring_(wiring), keeper_(keeper) {}
+
+  void field(std::string_view name, int& v) override { plain(name, v); }
+  void field(std::string_view name, float& v) override { plain(name, v); }
+  void field(std::string_view name, bool& v) override { plain(name, v); }
+  void field(std::string_view name, std::string& v) override { plain(name, v); }
+  void field(std::string_view name, Vec3& v) override { plain(name, v); }
+  void field(std::string_view name, Color& v) override { plain(name, v); }
+  void field(std::string_view name, Vec2& v) override { plain(name, v); }
+
+  void field(std::string_view name, std::optional<Vec2>& v) override {
+    if (const json* value = take(name)) {
+      v = reader_.convert<Vec2>(name, *value);
+    }
+  }
+
+  // Boxes are only ever worked out, never given.
+  void field(std::string_view name, Rect&) override { take(name); }
+
+  void field(std::string_view name, std::vector<Color>& v) override {
+    if (const json* value = take(name)) {
+      if (!value->is_array() || value->empty()) {
+        reader_.fail(name, "expected a list of colours");
+      }
+      v.clear();
+      for (const auto& entry : *value) {
+        v.push_back(reader_.convert<Color>(name, entry));
+      }
+    }
+  }
+
+  void field(std::string_view name, std::vector<OperationCall>& v) override {
+    if (const json* calls = take(name)) {
+      if (!calls->is_array()) {
+        reader_.fail(name, "expected a list of calls");
+      }
+      for (std::size_t i = 0; i < calls->size(); ++i) {
+        v.emplace_back();
+        readCall(reader_, (*calls)[i], std::string(name) + "[" + std::to_string(i) + "]", engine_,
+                 holder_, wiring_, [&v, i]() -> OperationCall& { return v[i]; });
+      }
+    }
+  }
+
+  void field(std::string_view name, AnimationClip& v) override {
+    if (const json* clip = take(name)) {
+      Reader cr(*clip, location(name));
+      cr.read("length", v.length);
+      cr.read("loop", v.loop);
+      if (const json* curves = cr.get("curves")) {
+        for (const auto& curve : *curves) {
+          v.curves.push_back(readCurve(Reader(curve, cr.where() + ".curves")));
+        }
+      }
+      if (const json* events = cr.get("events")) {
+        if (!events->is_array()) {
+          cr.fail("events", "expected a list of events");
+        }
+        for (std::size_t i = 0; i < events->size(); ++i) {
+          json call = (*events)[i];
+          AnimationEvent event;
+          if (call.is_object() && call.contains("time")) {
+            event.time = number(cr, "events", call["time"]);
+            call.erase("time");
+          }
+          v.events.push_back(event);
+          readCall(cr, call, "events[" + std::to_string(i) + "]", engine_, holder_, wiring_,
+                   [&v, i]() -> OperationCall& { return v.events[i].call; });
+        }
+      }
+      cr.finish();
+    }
+  }
+
+  void choiceField(std::string_view name, std::size_t& index,
+                   std::span<const std::string_view> names) override {
+    if (const json* value = take(name)) {
+      auto given = reader_.convert<std::string>(name, *value);
+      auto found = std::find(names.begin(), names.end(), given);
+      if (found == names.end()) {
+        std::string expected;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          expected += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+        }
+        reader_.fail(name, "expected " + expected);
+      }
+      index = static_cast<std::size_t>(found - names.begin());
+    }
+  }
+
+  void descendantField(std::string_view name, Ref<GameObject>& v) override {
+    if (const json* value = take(name)) {
+      wiring_.push_back(
+          [&engine = engine_, &holder = holder_, value = *value, where = location(name), &v] {
+            GameObject* target = resolvePath(engine, holder, value, where);
+            const GameObject* above = target ? target->parent() : nullptr;
+            while (above && above != &holder) {
+              above = above->parent();
+            }
+            if (target && !above) {
+              throw SceneError(where + ": " + target->path() + " is not below " + holder.path());
+            }
+            v = target;
+          });
+    }
+  }
+
+  void field(std::string_view name, std::vector<std::string>& v) override {
+    if (const json* value = take(name)) {
+      if (!value->is_array()) {
+        reader_.fail(name, "expected a list of strings");
+      }
+      v.clear();
+      for (const auto& entry : *value) {
+        v.push_back(reader_.convert<std::string>(name, entry));
+      }
+    }
+  }
+
+  void field(std::string_view name, Ref<GameObject>& v) override {
+    if (const json* value = take(name)) {
+      wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
+                         where = location(name),
+                         &v] { v = resolvePath(engine, holder, value, where); });
+    }
+  }
+
+  void field(std::string_view name, std::vector<Ref<GameObject>>& v) override {
+    if (const json* value = take(name)) {
+      if (!value->is_array()) {
+        reader_.fail(name, "expected a list of object paths");
+      }
+      wiring_.push_back(
+          [&engine = engine_, &holder = holder_, value = *value, where = location(name), &v] {
+            v.clear();
+            for (const auto& entry : value) {
+              v.emplace_back(resolvePath(engine, holder, entry, where));
+            }
+          });
+    }
+  }
+
+  void field(std::string_view name, ClipRef& v) override {
+    if (const json* value = take(name)) {
+      v = clip(name, *value);
+    }
+  }
+
+  void field(std::string_view name, std::vector<ClipRef>& v) override {
+    if (const json* value = take(name)) {
+      if (!value->is_array()) {
+        reader_.fail(name, "expected a list of clip names");
+      }
+      v.clear();
+      for (const auto& entry : *value) {
+        v.push_back(clip(name, entry));
+      }
+    }
+  }
+
+  void componentField(std::string_view name, const ComponentSlot& slot) override {
+    if (const json* value = take(name)) {
+      wiring_.push_back([&engine = engine_, &holder = holder_, value = *value,
+                         where = location(name), slot] {
+        GameObject* target = resolvePath(engine, holder, value, where);
+        if (!slot.assign(target)) {
+          throw SceneError(where + ": " + target->path() + " has no " + std::string(slot.typeName));
+        }
+      });
+    }
+  }
+
+ private:
+  std::string location(std::string_view name) const {
+    return reader_.where() + "." + std::string(name);
+  }
+
+  const json* take(std::string_view name) {
+    const json* value = reader_.get(name);
+    if (value && isStateField()) {
+      reader_.fail(
+          name, "is kept by the " + std::string(keeper_) + " itself and cannot be set in a scene");
+    }
+    return value;
+  }
+
+  template <class T>
+  void plain(std::string_view name, T& v) {
+    if (const json* value = take(name)) {
+      v = reader_.convert<T>(name, *value);
+    }
+  }
+
+  static AnimationCurve readCurve(Reader kr) {
+    AnimationCurve curve;
+    std::string property;
+    kr.read("property", property);
+    curve.property = curveProperty(kr, property);
+    if (const json* keys = kr.get("keys")) {
+      for (const auto& key : *keys) {
+        if (!key.is_array() || key.size() < 2) {
+          kr.fail("keys", "expected [time, x, y, z] entries");
+        }
+        AnimationCurve::Key k;
+        k.time = number(kr, "keys", key[0]);
+        float values[3] = {0, 0, 0};
+        for (std::size_t i = 1; i < key.size() && i < 4; ++i) {
+          values[i - 1] = number(kr, "keys", key[i]);
+        }
+        k.value = {values[0], values[1], values[2]};
+        curve.keys.push_back(k);
+      }
+    }
+    kr.finish();
+    return curve;
+  }
+
+  ClipRef clip(std::string_view name, const json& value) {
+    if (value.is_null()) {
+      return nullptr;
+    }
+    if (!value.is_string()) {
+      reader_.fail(name, "expected a clip name");
+    }
+    ClipRef found = engine_.clips().find(value.get<std::string>());
+    if (!found) {
+      reader_.fail(name, "no sound clip named \"" + value.get<std::string>() + "\"");
+    }
+    return found;
+  }
+
+  Reader& reader_;
+  Engine& engine_;
+  GameObject& holder_;
+  std::vector<std::function<void()>>& wiring_;
+  std::string_view keeper_;  // what keeps state fields: "behaviour" or "component"
+};
+
 }  // namespace
 
 namespace {
@@ -430,6 +556,11 @@ json readJsonFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+SceneBuilder::SceneBuilder(Engine& engine)
+    : engine_(engine), templates_(std::make_unique<json>(json::object())) {}
+
+SceneBuilder::~SceneBuilder() = default;
+
 std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
   baseDirectory_ = file.parent_path();
   return loadJson(readJsonFile(file), file.string());
@@ -454,7 +585,7 @@ void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
 }
 
 void SceneBuilder::addTemplates(const json& templates, const std::string& file) {
-  templates_.update(templates);
+  templates_->update(templates);
   for (auto it = templates.begin(); it != templates.end(); ++it) {
     templateFiles_[it.key()] = file;
   }
@@ -463,7 +594,7 @@ void SceneBuilder::addTemplates(const json& templates, const std::string& file) 
 std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::string& label) {
   label_ = label;
   wiring_.clear();
-  templates_ = json::object();
+  *templates_ = json::object();
   templateFiles_.clear();
   templatesInUse_.clear();
   usesItself_.clear();
@@ -557,7 +688,7 @@ bool SceneBuilder::usesItself(const std::string& name) {
   }
   // A walk over the templates each one names, from this one's definition; at most one visit each.
   std::vector<std::string> pending;
-  collectTemplateNames(templates_.value(name, json::object()), pending);
+  collectTemplateNames(templates_->value(name, json::object()), pending);
   std::set<std::string> seen;
   bool found = false;
   while (!pending.empty() && !found) {
@@ -565,8 +696,8 @@ bool SceneBuilder::usesItself(const std::string& name) {
     pending.pop_back();
     if (next == name) {
       found = true;
-    } else if (seen.insert(next).second && templates_.contains(next)) {
-      collectTemplateNames(templates_[next], pending);
+    } else if (seen.insert(next).second && templates_->contains(next)) {
+      collectTemplateNames((*templates_)[next], pending);
     }
   }
   usesItself_[name] = found;
@@ -575,11 +706,11 @@ bool SceneBuilder::usesItself(const std::string& name) {
 
 json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
-  if (!name.is_string() || !templates_.contains(name.get<std::string>())) {
+  if (!name.is_string() || !templates_->contains(name.get<std::string>())) {
     throw SceneError(templateField(where) + "no template named " + name.dump());
   }
   enterTemplate(name.get<std::string>(), where);
-  const json& base = templates_[name.get<std::string>()];
+  const json& base = (*templates_)[name.get<std::string>()];
   json result = base.is_object() && base.contains("template") ? expand(base, where) : base;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == "template") {
@@ -659,6 +790,49 @@ GameObject& SceneBuilder::build(const json& source, GameObject* parent, const st
   return built;
 }
 
+namespace {
+
+template <class T>
+Component& add(GameObject& object) {
+  return object.addComponent<T>();
+}
+
+// The engine's own components by the names scene files use; their fields are
+// each one's `fields` declaration.
+const std::map<std::string, Component& (*)(GameObject&), std::less<>>& builtInComponents() {
+  static const std::map<std::string, Component& (*)(GameObject&), std::less<>> types{
+      {std::string(SpriteRenderer::kTypeName), add<SpriteRenderer>},
+      {std::string(BoxCollider2D::kTypeName), add<BoxCollider2D>},
+      {std::string(Canvas::kTypeName), add<Canvas>},
+      {std::string(Image::kTypeName), add<Image>},
+      {std::string(Text::kTypeName), add<Text>},
+      {std::string(Button::kTypeName), add<Button>},
+      {std::string(ScrollView::kTypeName), add<ScrollView>},
+      {std::string(Camera::kTypeName), add<Camera>},
+      {std::string(AudioSource::kTypeName), add<AudioSource>},
+      {std::string(Animator::kTypeName), add<Animator>},
+      {std::string(ParticleSystem::kTypeName), add<ParticleSystem>}};
+  return types;
+}
+
+// A sprite without a size is as large as its art says.
+void sizeFromArt(const Engine& engine, SpriteRenderer& sprite, const Reader& r, bool sizeGiven) {
+  if (sizeGiven || sprite.sprite.empty() || engine.options().artDirectory.empty()) {
+    return;
+  }
+  try {
+    sprite.size = svgSpriteSize(engine.options().artDirectory / sprite.sprite);
+  } catch (const SceneError& error) {
+    r.fail("sprite", error.what());
+  }
+}
+
+}  // namespace
+
+bool SceneBuilder::isBuiltInComponent(std::string_view type) {
+  return builtInComponents().find(type) != builtInComponents().end();
+}
+
 void SceneBuilder::buildComponent(GameObject& object, const json& component,
                                   const std::string& where) {
   if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
@@ -671,205 +845,22 @@ void SceneBuilder::buildComponent(GameObject& object, const json& component,
   r.read("enabled", enabled);
 
   Component* built = nullptr;
-  if (type == "SpriteRenderer") {
-    auto& c = object.addComponent<SpriteRenderer>();
-    r.read("sprite", c.sprite);
-    r.read("color", c.color);
-    r.read("sortingOrder", c.sortingOrder);
-    r.read("flipX", c.flipX);
-    r.read("jelly", c.jelly);
-    r.read("shiny", c.shiny);
-    if (const json* size = r.get("size")) {
-      c.size = r.convert<Vec2>("size", *size);
-    } else if (!c.sprite.empty() && !engine_.options().artDirectory.empty()) {
-      try {
-        c.size = svgSpriteSize(engine_.options().artDirectory / c.sprite);
-      } catch (const SceneError& error) {
-        r.fail("sprite", error.what());
-      }
+  if (auto add = builtInComponents().find(type); add != builtInComponents().end()) {
+    built = &add->second(object);
+    FieldReader fields(r, engine_, object, wiring_, "component");
+    built->fields(fields);
+    if (auto* sprite = dynamic_cast<SpriteRenderer*>(built)) {
+      sizeFromArt(engine_, *sprite, r, component.contains("size"));
     }
-    built = &c;
-  } else if (type == "BoxCollider2D") {
-    auto& c = object.addComponent<BoxCollider2D>();
-    r.read("size", c.size);
-    r.read("offset", c.offset);
-    built = &c;
-  } else if (type == "Canvas") {
-    built = &object.addComponent<Canvas>();
-  } else if (type == "Image") {
-    auto& c = object.addComponent<Image>();
-    r.read("sprite", c.sprite);
-    r.read("color", c.color);
-    r.read("size", c.size);
-    r.read("raycastTarget", c.raycastTarget);
-    built = &c;
-  } else if (type == "Text") {
-    auto& c = object.addComponent<Text>();
-    r.read("text", c.text);
-    r.read("fontSize", c.fontSize);
-    r.read("color", c.color);
-    r.read("size", c.size);
-    std::string align = "center";
-    r.read("align", align);
-    static const std::map<std::string, Text::Align> aligns{{"left", Text::Align::Left},
-                                                           {"center", Text::Align::Center},
-                                                           {"right", Text::Align::Right}};
-    if (!aligns.contains(align)) {
-      r.fail("align", "expected left, center or right");
-    }
-    c.align = aligns.at(align);
-    built = &c;
-  } else if (type == "Button") {
-    auto& c = object.addComponent<Button>();
-    r.read("interactable", c.interactable);
-    if (const json* size = r.get("size")) {
-      c.size = r.convert<Vec2>("size", *size);
-    }
-    if (const json* calls = r.get("onClick")) {
-      if (!calls->is_array()) {
-        r.fail("onClick", "expected a list of calls");
-      }
-      Button* button = &c;
-      for (std::size_t i = 0; i < calls->size(); ++i) {
-        button->onClick.emplace_back();
-        readCall(r, (*calls)[i], "onClick[" + std::to_string(i) + "]", engine_, object, wiring_,
-                 [button, i]() -> OperationCall& { return button->onClick[i]; });
-      }
-    }
-    built = &c;
-  } else if (type == "ScrollView") {
-    auto& c = object.addComponent<ScrollView>();
-    r.read("size", c.size);
-    std::string axis = "vertical";
-    r.read("axis", axis);
-    if (axis != "vertical" && axis != "horizontal") {
-      r.fail("axis", "expected vertical or horizontal");
-    }
-    c.axis = axis == "vertical" ? ScrollView::Axis::Vertical : ScrollView::Axis::Horizontal;
-    if (const json* content = r.get("content")) {
-      wiring_.push_back([&engine = engine_, &object, value = *content,
-                         where = r.where() + ".content", list = &c] {
-        GameObject* target = resolvePath(engine, object, value, where);
-        const GameObject* above = target ? target->parent() : nullptr;
-        while (above && above != &object) {
-          above = above->parent();
-        }
-        if (target && !above) {
-          throw SceneError(where + ": " + target->path() + " is not below " + object.path());
-        }
-        list->content = target;
-      });
-    }
-    built = &c;
-  } else if (type == "Camera") {
-    auto& c = object.addComponent<Camera>();
-    r.read("orthographicSize", c.orthographicSize);
-    r.read("background", c.background);
-    built = &c;
-  } else if (type == "AudioSource") {
-    auto& c = object.addComponent<AudioSource>();
-    if (const json* clip = r.get("clip"); clip && !clip->is_null()) {
-      c.clip = engine_.clips().find(r.convert<std::string>("clip", *clip));
-      if (!c.clip) {
-        r.fail("clip", "no sound clip named " + clip->dump());
-      }
-    }
-    r.read("loop", c.loop);
-    r.read("playOnAwake", c.playOnAwake);
-    r.read("volume", c.volume);
-    built = &c;
-  } else if (type == "Animator") {
-    auto& c = object.addComponent<Animator>();
-    if (const json* clip = r.get("clip")) {
-      Reader cr(*clip, r.where() + ".clip");
-      cr.read("length", c.clip.length);
-      cr.read("loop", c.clip.loop);
-      if (const json* curves = cr.get("curves")) {
-        for (const auto& curveJson : *curves) {
-          Reader kr(curveJson, cr.where() + ".curves");
-          AnimationCurve curve;
-          std::string property;
-          kr.read("property", property);
-          curve.property = curveProperty(kr, property);
-          if (const json* keys = kr.get("keys")) {
-            for (const auto& key : *keys) {
-              if (!key.is_array() || key.size() < 2) {
-                kr.fail("keys", "expected [time, x, y, z] entries");
-              }
-              AnimationCurve::Key k;
-              k.time = number(kr, "keys", key[0]);
-              float values[3] = {0, 0, 0};
-              for (std::size_t i = 1; i < key.size() && i < 4; ++i) {
-                values[i - 1] = number(kr, "keys", key[i]);
-              }
-              k.value = {values[0], values[1], values[2]};
-              curve.keys.push_back(k);
-            }
-          }
-          kr.finish();
-          c.clip.curves.push_back(curve);
-        }
-      }
-      if (const json* events = cr.get("events")) {
-        if (!events->is_array()) {
-          cr.fail("events", "expected a list of events");
-        }
-        Animator* animator = &c;
-        for (std::size_t i = 0; i < events->size(); ++i) {
-          json call = (*events)[i];
-          AnimationEvent event;
-          if (call.is_object() && call.contains("time")) {
-            event.time = number(cr, "events", call["time"]);
-            call.erase("time");
-          }
-          animator->clip.events.push_back(event);
-          readCall(cr, call, "events[" + std::to_string(i) + "]", engine_, object, wiring_,
-                   [animator, i]() -> OperationCall& { return animator->clip.events[i].call; });
-        }
-      }
-      cr.finish();
-    }
-    built = &c;
-  } else if (type == "ParticleSystem") {
-    auto& c = object.addComponent<ParticleSystem>();
-    auto& s = c.settings;
-    r.read("looping", s.looping);
-    r.read("playOnAwake", s.playOnAwake);
-    r.read("duration", s.duration);
-    r.read("burst", s.burst);
-    r.read("rate", s.rate);
-    r.read("lifetime", s.lifetime);
-    r.read("speed", s.speed);
-    r.read("startSize", s.startSize);
-    r.read("endSize", s.endSize);
-    r.read("angle", s.angle);
-    r.read("radius", s.radius);
-    r.read("gravity", s.gravity);
-    r.read("spin", s.spin);
-    r.read("fadeOut", s.fadeOut);
-    r.read("sprite", s.sprite);
-    r.read("sortingOrder", s.sortingOrder);
-    r.read("maxParticles", s.maxParticles);
-    if (const json* colors = r.get("colors")) {
-      if (!colors->is_array() || colors->empty()) {
-        r.fail("colors", "expected a list of colours");
-      }
-      s.colors.clear();
-      for (const auto& color : *colors) {
-        s.colors.push_back(r.convert<Color>("colors", color));
-      }
-    }
-    built = &c;
   } else {
     auto behaviour = BehaviourRegistry::instance().create(type);
     if (!behaviour) {
       throw SceneError(where + ": no component or behaviour type named \"" + type + "\"");
     }
-    Behaviour& b = *behaviour;
+    built = behaviour.get();
     object.addComponent(std::move(behaviour));
-    FieldReader fields(r, engine_, object, wiring_);
-    b.fields(fields);
-    built = &b;
+    FieldReader fields(r, engine_, object, wiring_, "behaviour");
+    built->fields(fields);
   }
   r.finish();
   built->enabled_ = enabled;

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene_error.hpp"
 #include "engine/svg_view_box.hpp"
@@ -48,11 +49,18 @@ inline constexpr std::size_t kMaxTemplatesInUse = 64;
 // vertical, no content: a list that neither scrolls nor clips).
 class SceneBuilder {
  public:
-  explicit SceneBuilder(Engine& engine) : engine_(engine) {}
+  explicit SceneBuilder(Engine& engine);
+  ~SceneBuilder();
+  SceneBuilder(const SceneBuilder&) = delete;
+  SceneBuilder& operator=(const SceneBuilder&) = delete;
 
   // The new root objects, woken and enabled. On error nothing of the file stays.
   std::vector<GameObject*> load(const std::filesystem::path& file);
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
+
+  // Whether scene files name `type` as one of the engine's own components
+  // rather than a behaviour.
+  static bool isBuiltInComponent(std::string_view type);
 
  private:
   GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where,
@@ -76,7 +84,7 @@ class SceneBuilder {
   Engine& engine_;
   std::string label_;
   std::filesystem::path baseDirectory_;
-  nlohmann::json templates_;
+  std::unique_ptr<nlohmann::json> templates_;  // by name; held apart to keep the parser out of here
   std::map<std::string, std::string> templateFiles_;  // the file each template comes from
   // The templates of the object being built and of those it is in: one of them used again
   // inside itself would never end.

@@ -1,6 +1,6 @@
 #include "platform/downloaded_image_textures.hpp"
 
-#include "ads/downloaded_images.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/log.hpp"
 #include "platform/runtime.hpp"
 
@@ -15,7 +15,7 @@ DownloadedImageTextures::~DownloadedImageTextures() {
 }
 
 void DownloadedImageTextures::dropStale() {
-  const auto& images = ads::DownloadedImages::instance();
+  const auto& images = engine::DownloadedImages::instance();
   for (auto it = made_.begin(); it != made_.end();) {
     const auto* entry = images.find(it->first);
     if (!entry || entry->version != it->second.version) {
@@ -31,7 +31,7 @@ void DownloadedImageTextures::dropStale() {
 }
 
 Raster DownloadedImageTextures::get(const std::string& sprite) {
-  const auto& images = ads::DownloadedImages::instance();
+  const auto& images = engine::DownloadedImages::instance();
   if (images.generation() != generation_) {
     dropStale();
   }
@@ -42,7 +42,7 @@ Raster DownloadedImageTextures::get(const std::string& sprite) {
   if (!entry) {
     return {};
   }
-  const ads::DecodedImage& image = *entry->image;
+  const engine::DecodedImage& image = *entry->image;
   Made made;
   made.version = entry->version;
   made.raster.width = image.width;

@@ -83,7 +83,7 @@ std::string sizeText(int width, int height) {
 
 }  // namespace
 
-bool SdlIconDecoder::decode(std::string_view bytes, ads::DecodedImage& image,
+bool SdlIconDecoder::decode(std::string_view bytes, engine::DecodedImage& image,
                             std::string& error) const {
   std::optional<Header> header = pngHeader(bytes);
   if (!header) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/downloaded_images.hpp"
+#include "engine/downloaded_images.hpp"
 #include "platform/effects.hpp"
 #include "platform/runtime.hpp"
 
@@ -251,7 +251,7 @@ void SceneRenderer::requestRasters() {
     if (auto* sprite = as<engine::SpriteRenderer>(*item.component)) {
       request(sprite->sprite, sprite->gameObject(), sprite->size, item.tint);
     } else if (auto* image = as<engine::Image>(*item.component);
-               image && !ads::isDownloadedSprite(image->sprite)) {
+               image && !engine::isDownloadedSprite(image->sprite)) {
       request(image->sprite, image->gameObject(), image->size, item.tint);
     }
   }
@@ -525,7 +525,7 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
     return;
   }
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
-                  : ads::isDownloadedSprite(image.sprite)
+                  : engine::isDownloadedSprite(image.sprite)
                       ? downloads_.get(image.sprite)
                       : sprites_.get(image.sprite, box.width, box.height);
   if (!raster.texture) {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "ads/cross_promotion.hpp"
+#include "ads/grown_ups_gate.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
 #include "engine/tween.hpp"
-#include "shell/grown_ups_gate.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 
@@ -90,7 +90,7 @@ void Logo::update() {
     return;
   }
   // The gate sits over everything else: the back key shuts it and does no more.
-  if (GrownUpsGate* gate = shell::findGrownUpsGate(engine()); gate && gate->isOpen()) {
+  if (GrownUpsGate* gate = ads::findGrownUpsGate(engine()); gate && gate->isOpen()) {
     gate->Close();
     return;
   }
@@ -195,8 +195,8 @@ void Logo::AppExit() {
 
 // The store page and the web site leave the game: a grown-up answers the gate first.
 void Logo::OpenUrl() {
-  shell::openLinkForGrownUps(
-      engine(), std::string(kStorePagePrefix) + engine().services().packageIdentifier());
+  ads::openLinkForGrownUps(engine(),
+                           std::string(kStorePagePrefix) + engine().services().packageIdentifier());
 }
 
 void Logo::VisitWebsite() {
@@ -204,7 +204,7 @@ void Logo::VisitWebsite() {
     warnMissing("websiteUrl");
     return;
   }
-  shell::openLinkForGrownUps(engine(), websiteUrl);
+  ads::openLinkForGrownUps(engine(), websiteUrl);
 }
 
 void Logo::CustomShowBanner() {
@@ -246,11 +246,6 @@ void Logo::MusicBtnClicked() {
 }
 
 // --- Logo: helpers -------------------------------------------------------------------
-
-void Logo::warnMissing(std::string_view what) const {
-  engine::Log::warning("Logo on " + gameObject().path() + ": " + std::string(what) +
-                       " is missing; the step stops here");
-}
 
 void Logo::setSettingsInteractable(bool interactable) {
   if (settingBtn) {

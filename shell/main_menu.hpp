@@ -65,7 +65,6 @@ class Logo : public engine::Behaviour {
   std::string websiteUrl;
 
  private:
-  void warnMissing(std::string_view what) const;
   void setSettingsInteractable(bool interactable);
   void setMoreGamesShown(bool shown);
 };

@@ -61,17 +61,6 @@ void leaveRoomForSelection(engine::Engine& engine) {
 
 }  // namespace shell
 
-namespace {
-
-// A broken scene stops the step that needs the missing piece; the warning says
-// which one, so the scene can be fixed.
-void warnMissingIn(const engine::Behaviour& behaviour, std::string_view what) {
-  engine::Log::warning(std::string(behaviour.typeName()) + " on " + behaviour.gameObject().path() +
-                       ": " + std::string(what) + " is missing; the step stops here");
-}
-
-}  // namespace
-
 // --- OnClickGrid -----------------------------------------------------------------
 
 void OnClickGrid::fields(engine::FieldVisitor& v) {
@@ -105,7 +94,7 @@ void OnClickGrid::restore() {
 
 const shell::Room* OnClickGrid::room() const {
   if (!parent) {
-    warnMissingIn(*this, "parent");
+    warnMissing("parent");
     return nullptr;
   }
   return shell::findRoom(parent->name());
@@ -115,7 +104,7 @@ bool OnClickGrid::setIconPressable(bool pressable) {
   auto* own = gameObject().getComponent<engine::BoxCollider2D>();
   auto* play = switchscene ? switchscene->getComponent<engine::BoxCollider2D>() : nullptr;
   if (!own || !play) {
-    warnMissingIn(*this, "the icon's or the play button's BoxCollider2D");
+    warnMissing("the icon's or the play button's BoxCollider2D");
     return false;
   }
   own->setEnabled(pressable);
@@ -146,14 +135,14 @@ void SwitchScene::start() {
 void SwitchScene::onPointerDown() {
   RewardedScript* rewarded = manager.get();
   if (!rewarded) {
-    warnMissingIn(*this, "the scene's RewardedScript");
+    warnMissing("the scene's RewardedScript");
     return;
   }
   if (rewarded->panelOpen()) {
     return;
   }
   if (!parent) {
-    warnMissingIn(*this, "parent");
+    warnMissing("parent");
     return;
   }
   if (shell::findRoom(parent->name())) {
@@ -170,7 +159,7 @@ void RoomSticker::fields(engine::FieldVisitor& v) {
 
 void RoomSticker::start() {
   if (!sticker) {
-    warnMissingIn(*this, "sticker");
+    warnMissing("sticker");
     return;
   }
   const shell::Room* room = shell::findRoom(gameObject().name());

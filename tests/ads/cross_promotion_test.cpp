@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "ads/downloaded_images.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/web_requests.hpp"
 #include "engine/components.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/services.hpp"
@@ -31,9 +31,10 @@ constexpr const char* kOwnPackage = "com.tidyhouse.game";
 
 // The game's decoder lives in the platform, which these tests do not link; this one reads
 // "picture WxH" as a picture of that size and refuses anything else.
-class TestPictures : public ads::IconDecoder {
+class TestPictures : public engine::IconDecoder {
  public:
-  bool decode(std::string_view bytes, ads::DecodedImage& image, std::string& error) const override {
+  bool decode(std::string_view bytes, engine::DecodedImage& image,
+              std::string& error) const override {
     int width = 0;
     int height = 0;
     if (std::sscanf(std::string(bytes).c_str(), "picture %dx%d", &width, &height) != 2) {
@@ -65,14 +66,14 @@ class CrossPromotionTest : public ::testing::Test {
 
   CrossPromotionTest() {
     ads::setWebRequests(&requests);
-    ads::setIconDecoder(&pictures);
+    engine::setIconDecoder(&pictures);
     services.network = engine::Reachability::ViaLocalAreaNetwork;
     services.package = kOwnPackage;
   }
   ~CrossPromotionTest() override {
     game.reset();
     ads::setWebRequests(nullptr);
-    ads::setIconDecoder(nullptr);
+    engine::setIconDecoder(nullptr);
     ServerIconAD::setFeedAddressOverride({});
   }
 
@@ -222,8 +223,8 @@ TEST_F(CrossPromotionTest, GoodFeedShowsIconsInFeedOrderWithoutTheGamesOwnEntry)
   EXPECT_TRUE(log.contains("fetched 1"));
 
   const std::string sprite = slot(0).getComponent<engine::Image>()->sprite;
-  ASSERT_TRUE(ads::isDownloadedSprite(sprite)) << sprite;
-  const auto* picture = ads::DownloadedImages::instance().find(sprite);
+  ASSERT_TRUE(engine::isDownloadedSprite(sprite)) << sprite;
+  const auto* picture = engine::DownloadedImages::instance().find(sprite);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->image->width, 4);
   EXPECT_EQ(picture->image->height, 3);
@@ -241,7 +242,7 @@ TEST_F(CrossPromotionTest, GoodFeedShowsIconsInFeedOrderWithoutTheGamesOwnEntry)
   runFor(3);
   EXPECT_FALSE(object("/Canvas/More Games/Placement 2").activeInHierarchy());
   game->loadSceneNow(1);
-  EXPECT_EQ(ads::DownloadedImages::instance().find(sprite), nullptr);
+  EXPECT_EQ(engine::DownloadedImages::instance().find(sprite), nullptr);
   EXPECT_EQ(server.hits("/feed"), 1);
 }
 

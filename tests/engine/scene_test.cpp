@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/components.hpp"
 #include "engine/dump.hpp"
 #include "engine/engine.hpp"

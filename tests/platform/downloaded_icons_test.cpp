@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ads/cross_promotion.hpp"
-#include "ads/downloaded_images.hpp"
 #include "ads/local_server.hpp"
 #include "ads/web_requests.hpp"
 #include "engine/components.hpp"
+#include "engine/downloaded_images.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
@@ -58,7 +58,7 @@ class SdlIconDecoderTest : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(SdlIconDecoderTest, DecodesOrRefuses) {
   const DecodeCase& c = GetParam();
   platform::SdlIconDecoder decoder(c.largestSide);
-  ads::DecodedImage image;
+  engine::DecodedImage image;
   std::string error;
   bool decoded = decoder.decode(c.bytes, image, error);
   if (c.error.empty()) {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, SdlIconDecoderTest, ::testing::ValuesIn(decod
 
 TEST(SdlIconDecoderPixelsTest, RowsAreTopDownInRgbaOrder) {
   platform::SdlIconDecoder decoder;
-  ads::DecodedImage image;
+  engine::DecodedImage image;
   std::string error;
   ASSERT_TRUE(decoder.decode(readBytes(kPromoDirectory / "garden.png"), image, error)) << error;
   EXPECT_EQ(image.width, 256);
@@ -127,9 +127,9 @@ TEST(SdlIconDecoderPixelsTest, RowsAreTopDownInRgbaOrder) {
 
 class DownloadedImageDrawingTest : public RuntimeTest {
  protected:
-  static ads::DecodedImage solid(int width, int height, std::uint8_t r, std::uint8_t g,
-                                 std::uint8_t b) {
-    ads::DecodedImage image{width, height, {}};
+  static engine::DecodedImage solid(int width, int height, std::uint8_t r, std::uint8_t g,
+                                    std::uint8_t b) {
+    engine::DecodedImage image{width, height, {}};
     for (int i = 0; i < width * height; ++i) {
       image.rgba.insert(image.rgba.end(), {r, g, b, 255});
     }
@@ -144,14 +144,15 @@ class DownloadedImageDrawingTest : public RuntimeTest {
 };
 
 TEST_F(DownloadedImageDrawingTest, ImagesShowTheDownloadedPixelsWhileTheGameHoldsThem) {
-  auto held = std::make_unique<ads::DownloadedImage>("download:test/red", solid(8, 8, 255, 0, 0));
+  auto held =
+      std::make_unique<engine::DownloadedImage>("download:test/red", solid(8, 8, 255, 0, 0));
   icon("download:test/red");
   auto picture = draw();
   ASSERT_TRUE(picture);
   EXPECT_THAT(colourAt(*picture, {0, 0}), Near(kRed));
 
   // New pixels under the same name replace the old ones.
-  *held = ads::DownloadedImage("download:test/red", solid(8, 8, 0, 0, 255));
+  *held = engine::DownloadedImage("download:test/red", solid(8, 8, 0, 0, 255));
   picture = draw();
   ASSERT_TRUE(picture);
   EXPECT_THAT(colourAt(*picture, {0, 0}), Near(kBlue));
@@ -181,13 +182,13 @@ TEST(DefaultFeedTest, ServesThreeIconsTheGameCanShow) {
   platform::SdlIconDecoder decoder;
   // The game's requests and decoder are these while the test runs.
   struct Installed {
-    Installed(ads::WebRequests& r, const ads::IconDecoder& d) {
+    Installed(ads::WebRequests& r, const engine::IconDecoder& d) {
       ads::setWebRequests(&r);
-      ads::setIconDecoder(&d);
+      engine::setIconDecoder(&d);
     }
     ~Installed() {
       ads::setWebRequests(nullptr);
-      ads::setIconDecoder(nullptr);
+      engine::setIconDecoder(nullptr);
     }
   } installed(requests, decoder);
   engine::RecordingServices services;
@@ -220,7 +221,7 @@ TEST(DefaultFeedTest, ServesThreeIconsTheGameCanShow) {
   std::vector<std::string> bundles;
   for (const IconAd& ad : promo.fetchedAds) {
     bundles.push_back(ad.bundle_id);
-    const auto* picture = ads::DownloadedImages::instance().find(ad.spriteRunTime);
+    const auto* picture = engine::DownloadedImages::instance().find(ad.spriteRunTime);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->image->width, 256);
   }

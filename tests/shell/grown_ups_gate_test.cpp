@@ -2,7 +2,7 @@
 // not, the questions it asks, and a check of the game's sources that no link
 // leaves the game around it.
 
-#include "shell/grown_ups_gate.hpp"
+#include "ads/grown_ups_gate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,15 +132,15 @@ TEST_F(GrownUpsGateTest, EveryOpeningAsksANewQuestionOfTwoNumbersFromThreeToNine
   std::set<std::pair<int, int>> seen;
   std::pair<int, int> last{0, 0};
   for (int time = 0; time < 60; ++time) {
-    shell::openLinkForGrownUps(game, kLink);
+    ads::openLinkForGrownUps(game, kLink);
     const std::pair<int, int> asked{gate().firstFactor(), gate().secondFactor()};
     EXPECT_NE(asked, last) << "the same question twice in a row";
     for (int factor : {asked.first, asked.second}) {
       EXPECT_GE(factor, 3);
       EXPECT_LE(factor, 9);
     }
-    EXPECT_EQ(question(), "What is " + std::string(shell::numberInWords(asked.first)) + " times " +
-                              std::string(shell::numberInWords(asked.second)) + "?");
+    EXPECT_EQ(question(), "What is " + std::string(ads::numberInWords(asked.first)) + " times " +
+                              std::string(ads::numberInWords(asked.second)) + "?");
     EXPECT_EQ(shownAnswer(), "?");
     seen.insert(asked);
     last = asked;
@@ -151,10 +151,10 @@ TEST_F(GrownUpsGateTest, EveryOpeningAsksANewQuestionOfTwoNumbersFromThreeToNine
 }
 
 TEST_F(GrownUpsGateTest, TheTypedDigitsShowAndALaterLinkReplacesTheWaitingOne) {
-  shell::openLinkForGrownUps(game, "https://first.example/");
+  ads::openLinkForGrownUps(game, "https://first.example/");
   gate().Digit(4);
   EXPECT_EQ(shownAnswer(), "4");
-  shell::openLinkForGrownUps(game, kLink);
+  ads::openLinkForGrownUps(game, kLink);
   EXPECT_EQ(gate().typed(), "");
   gatetest::answer(gate(), gatetest::rightAnswer(gate()));
   EXPECT_EQ(services.openedUrls, std::vector<std::string>{kLink});
@@ -186,7 +186,7 @@ TEST(GrownUpsGateSources, NoLinkLeavesTheGameAroundTheGate) {
       }
     }
   }
-  EXPECT_EQ(callers, std::vector<std::string>{"shell/grown_ups_gate.cpp"});
+  EXPECT_EQ(callers, std::vector<std::string>{"ads/grown_ups_gate.cpp"});
 }
 
 }  // namespace

@@ -450,8 +450,8 @@ TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
   }
   ASSERT_TRUE(gate().isOpen());
   EXPECT_EQ(at("/Grown-ups Gate/Panel/Box/Question").getComponent<engine::Text>()->text,
-            "What is " + std::string(shell::numberInWords(gate().firstFactor())) + " times " +
-                std::string(shell::numberInWords(gate().secondFactor())) + "?");
+            "What is " + std::string(ads::numberInWords(gate().firstFactor())) + " times " +
+                std::string(ads::numberInWords(gate().secondFactor())) + "?");
   typeOnTheKeypad(gatetest::rightAnswer(gate()) + 1);
   EXPECT_FALSE(gate().isOpen());
   EXPECT_TRUE(services.openedUrls.empty());

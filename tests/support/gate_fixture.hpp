@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/grown_ups_gate.hpp"
+#include "ads/grown_ups_gate.hpp"
 
 namespace gatetest {
 

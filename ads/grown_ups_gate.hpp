@@ -69,7 +69,7 @@ class GrownUpsGate : public engine::Behaviour {
   std::string typed_;
 };
 
-namespace shell {
+namespace ads {
 
 // The scene's gate, or null when the scene has none.
 GrownUpsGate* findGrownUpsGate(engine::Engine& engine);
@@ -81,4 +81,4 @@ void openLinkForGrownUps(engine::Engine& engine, std::string link);
 // "six" for 6; the gate's numbers only.
 std::string_view numberInWords(int number);
 
-}  // namespace shell
+}  // namespace ads

@@ -11,9 +11,9 @@
 // Pictures that arrive over the network (the more-games icons) rather than
 // from art/. The game keeps their pixels here under a name; a UI Image whose
 // sprite is that name ("download:...") shows them, and the platform's renderer
-// reads them from here when it draws. Header only, so that the platform can
-// read the registry without linking the game's behaviours.
-namespace ads {
+// reads them from here when it draws. It lies in the engine because both the
+// game's ads (which download them) and the platform (which draws them) use it.
+namespace engine {
 
 inline constexpr std::string_view kDownloadedSpritePrefix = "download:";
 
@@ -121,4 +121,4 @@ class DownloadedImage {
   std::string sprite_;
 };
 
-}  // namespace ads
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "shell/grown_ups_gate.hpp"
+#include "ads/grown_ups_gate.hpp"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 
-namespace shell {
+namespace ads {
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string_view numberInWords(int number) {
              : std::string_view{};
 }
 
-}  // namespace shell
+}  // namespace ads
 
 // --- Fields ------------------------------------------------------------------
 
@@ -82,8 +82,8 @@ void GrownUpsGate::ask(std::string link) {
   second_ = second;
   link_ = std::move(link);
   typed_.clear();
-  question->text = "What is " + std::string(shell::numberInWords(first_)) + " times " +
-                   std::string(shell::numberInWords(second_)) + "?";
+  question->text = "What is " + std::string(ads::numberInWords(first_)) + " times " +
+                   std::string(ads::numberInWords(second_)) + "?";
   showTyped();
   panel->setActive(true);
 }
@@ -132,7 +132,7 @@ void GrownUpsGate::Close() {
 
 void GrownUpsGate::showTyped() {
   if (answer) {
-    answer->text = typed_.empty() ? std::string(shell::kNothingTyped) : typed_;
+    answer->text = typed_.empty() ? std::string(ads::kNothingTyped) : typed_;
   }
 }
 
