@@ -8,8 +8,8 @@
 #include "bench_support.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "feedback/game_sounds.hpp"
 #include "platform/runtime.hpp"
-#include "platform/synth.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ using benchsupport::gameOptions;
 
 // Clip lengths are all a scene needs to load; the samples are synthesised once.
 void addGameClips(engine::Engine& world) {
-  static const std::vector<platform::SynthClip> clips = platform::synthesizeGameClips();
+  static const std::vector<engine::synthesis::SynthClip> clips = synthesizeGameClips();
   for (const auto& clip : clips) {
     world.clips().add({clip.name, clip.seconds(), clip.sampleRate, clip.channels, {}});
   }

@@ -102,12 +102,12 @@ std::filesystem::path ClipCache::file(int sampleRate) const {
 
 std::vector<SynthClip> ClipCache::clips(int sampleRate) {
   if (directory_.empty()) {
-    return synthesizeGameClips(sampleRate);
+    return make_(sampleRate);
   }
   if (auto kept = read(sampleRate)) {
     return std::move(*kept);
   }
-  std::vector<SynthClip> made = synthesizeGameClips(sampleRate);
+  std::vector<SynthClip> made = make_(sampleRate);
   write(sampleRate, made);
   return made;
 }

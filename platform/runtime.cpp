@@ -15,15 +15,14 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/background.hpp"
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
-#include "platform/background.hpp"
 #include "platform/clip_cache.hpp"
 #include "platform/desktop_services.hpp"
 #include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
-#include "platform/synth.hpp"
 #include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
@@ -401,8 +400,9 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   runtimeOpen = true;
   impl->options = options;
   impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
-  impl->clipsMade =
-      startInBackground([dir = impl->cacheDir] { return ClipCache(dir).clips(kMixerFrequency); });
+  impl->clipsMade = engine::startInBackground([dir = impl->cacheDir, make = options.makeClips] {
+    return make ? ClipCache(dir, make).clips(kMixerFrequency) : std::vector<SynthClip>{};
+  });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
@@ -461,7 +461,9 @@ void Runtime::installClips(engine::ClipLibrary& clips) {
     }
     impl_->clips = impl_->clipsMade.get();
     if (frequency != kMixerFrequency) {
-      impl_->clips = ClipCache(impl_->cacheDir).clips(frequency);
+      impl_->clips = impl_->options.makeClips
+                         ? ClipCache(impl_->cacheDir, impl_->options.makeClips).clips(frequency)
+                         : std::vector<SynthClip>{};
     }
   }
   for (const SynthClip& synthesised : impl_->clips) {

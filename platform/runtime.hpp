@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/math.hpp"
 #include "engine/services.hpp"
+#include "platform/clip_cache.hpp"
 
 namespace platform {
 
@@ -33,6 +34,8 @@ struct RuntimeOptions {
   // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
   // always draw offscreen.
   bool screenshots = false;
+  // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
+  ClipMaker makeClips;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
   // Every frame is drawn into a texture that screenshots read back. A page draws straight onto

@@ -8,10 +8,10 @@
 #include <thread>
 #include <utility>
 
+#include "engine/background.hpp"
 #include "engine/file_text.hpp"
 #include "engine/math.hpp"
 #include "engine/scene_file.hpp"
-#include "platform/background.hpp"
 #include "platform/runtime.hpp"
 #include "platform/svg_bands.hpp"
 
@@ -417,7 +417,7 @@ void SpriteCache::prepare(const std::vector<RasterRequest>& requests) {
   }
   prepared_ = std::move(jobs);
   nextUpload_ = 0;
-  rasterising_ = startInBackground([this] { rasteriseAll(prepared_); });
+  rasterising_ = engine::startInBackground([this] { rasteriseAll(prepared_); });
 }
 
 bool SpriteCache::uploadPrepared(std::chrono::microseconds budget) {

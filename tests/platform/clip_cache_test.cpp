@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "feedback/game_sounds.hpp"
 #include "platform/clip_cache.hpp"
 #include "runtime_fixture.hpp"
 
@@ -43,9 +44,9 @@ bool isTheGamesSet(const std::vector<platform::SynthClip>& clips) {
 
 TEST(ClipCacheTest, ClipsAreReadBackFromTheFile) {
   TempDir dir;
-  platform::ClipCache cache(dir.path() / "cache");
+  platform::ClipCache cache(dir.path() / "cache", synthesizeGameClips);
   ASSERT_TRUE(cache.write(kRate, probeClips()));
-  auto clips = platform::ClipCache(dir.path() / "cache").clips(kRate);
+  auto clips = platform::ClipCache(dir.path() / "cache", synthesizeGameClips).clips(kRate);
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(clips[0].name, "probe");
   EXPECT_EQ(clips[0].channels, 2);
@@ -57,7 +58,7 @@ TEST(ClipCacheTest, ClipsAreReadBackFromTheFile) {
 
 TEST(ClipCacheTest, AMissingCacheIsFilledWithTheSynthesisedClips) {
   TempDir dir;
-  platform::ClipCache cache(dir.path() / "not/yet/made");
+  platform::ClipCache cache(dir.path() / "not/yet/made", synthesizeGameClips);
   auto made = cache.clips(kRate);
   EXPECT_TRUE(isTheGamesSet(made));
   auto kept = cache.read(kRate);
@@ -84,7 +85,7 @@ class DamagedCacheTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCacheTest, IsIgnoredAndRewritten) {
   TempDir dir;
-  platform::ClipCache cache(dir.path());
+  platform::ClipCache cache(dir.path(), synthesizeGameClips);
   ASSERT_TRUE(cache.write(kRate, probeClips()));
   const auto file = cache.file(kRate);
   writeBytes(file, GetParam().apply(readBytes(file)));

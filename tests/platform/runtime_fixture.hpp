@@ -12,6 +12,7 @@
 
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
+#include "feedback/game_sounds.hpp"
 #include "platform/runtime.hpp"
 
 namespace platformtest {
@@ -158,6 +159,7 @@ class RuntimeTest : public ::testing::Test {
     options.width = width;
     options.height = height;
     options.assetDir = assets_->path();
+    options.makeClips = synthesizeGameClips;
     std::string error;
     runtime_ = platform::Runtime::create(options, error);
     ASSERT_TRUE(runtime_) << error;

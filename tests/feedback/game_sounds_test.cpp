@@ -1,4 +1,4 @@
-#include "platform/synth.hpp"
+#include "feedback/game_sounds.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
 namespace {
+
+using engine::synthesis::SynthClip;
 
 // What the game expects of each clip it plays.
 struct ExpectedClip {
@@ -308,4 +309,3 @@ TEST_P(LoopingClip, FlowsFromItsEndIntoItsStart) {
 INSTANTIATE_TEST_SUITE_P(Synth, LoopingClip, ::testing::ValuesIn(expectedWhere(true)), testNameOf);
 
 }  // namespace
-}  // namespace platform

@@ -3,7 +3,7 @@
 #include <future>
 #include <utility>
 
-namespace platform {
+namespace engine {
 
 // How work beside the game thread starts. A build without threads (the web page's) runs the work
 // when its result is first asked for instead, on the thread that asks: the same results, only
@@ -19,4 +19,4 @@ auto startInBackground(Work&& work) {
   return std::async(kBackground, std::forward<Work>(work));
 }
 
-}  // namespace platform
+}  // namespace engine
