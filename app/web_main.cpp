@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"

@@ -73,9 +73,11 @@ class FieldVisitor {
     value = static_cast<E>(index);
   }
 
+  // A reference to an object is never a component's: the first test keeps the second from
+  // asking about GameObject where it is only declared (some compilers refuse that).
   template <class T>
-  requires std::is_base_of_v<Component, T>
-  void field(std::string_view name, Ref<T>& value) {
+  requires(!std::is_same_v<T, GameObject>) && std::is_base_of_v<Component, T> void field(
+                                                  std::string_view name, Ref<T>& value) {
     componentField(name, ComponentSlot{T::kTypeName,
                                        [&value](GameObject* object) {
                                          value = object ? findComponent<T>(*object) : nullptr;
