@@ -107,10 +107,7 @@ void PopupBoard::unlockFirstButton() {
     warnMissing(std::string(traits_.buttons) + "[0]");
     return;
   }
-  engine::setInteractable(*btns[0], true);
-  if (auto* pulse = btns[0]->getComponent<ScaleBtnEffect>()) {
-    pulse->startTween();
-  }
+  passToNextButton(nullptr, btns[0].get());
 }
 
 // --- Operations --------------------------------------------------------------
@@ -139,9 +136,7 @@ void PopupBoard::startStep(int num) {
     engine::setColliderEnabled(*step.target, true);
   }
   if (traits_.stopsPulse) {
-    if (auto* pulse = btns[n]->getComponent<ScaleBtnEffect>()) {
-      pulse->stopItween();
-    }
+    stopPulse(*btns[n]);
   }
   // Spent on the press: each step is played once.
   engine::setInteractable(*btns[n], false);

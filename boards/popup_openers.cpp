@@ -105,9 +105,7 @@ void PopupOpener::open() {
     }
   }
   if (traits_.stopsPulse) {
-    if (auto* pulse = self.getComponent<ScaleBtnEffect>()) {
-      pulse->stopItween();
-    }
+    stopPulse(self);
   }
   for (std::size_t i = 0; i < traits_.objects.size(); ++i) {
     const OpenerField& field = traits_.objects[i];

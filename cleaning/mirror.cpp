@@ -69,9 +69,7 @@ void MirrorVisible::closeLater() {
       self->warnMissing("toilet or parent");
       return;
     }
-    if (auto* pulse = self->toilet->getComponent<ScaleBtnEffect>()) {
-      pulse->startTween();
-    }
+    startPulse(*self->toilet);
     engine::setColliderEnabled(*self->toilet, true);
     self->parent->setActive(false);
   });

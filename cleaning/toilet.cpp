@@ -12,28 +12,25 @@
 
 namespace {
 
-// A scene may have no feedback manager (a bare test fixture); the toilet then
-// plays silently.
-SoundManager_Own* feedback() {
-  return SoundManager_Own::Instance.get();
-}
-
-ScaleBtnEffect* pulseOf(engine::GameObject* object) {
-  return object ? object->getComponent<ScaleBtnEffect>() : nullptr;
-}
-
-void stopPulse(engine::GameObject& object) {
-  if (auto* pulse = pulseOf(&object)) {
-    pulse->stopItween();
-  }
-}
-
 // A finished target breathes no more: a later press on its tool starts nothing.
 void dropPulse(engine::GameObject& object) {
   if (auto* pulse = pulseOf(&object)) {
     pulse->stopItween();
     object.removeComponent(*pulse);
   }
+}
+
+// A finished step: its target breathes no more, its tool is put away and the board opens the
+// next step. False when the scene gave no tool.
+bool finishStep(engine::GameObject& target, engine::GameObject* tool, engine::GameObject* done,
+                engine::GameObject* next) {
+  dropPulse(target);
+  if (!tool) {
+    return false;
+  }
+  tool->setActive(false);
+  passToNextButton(done, next);
+  return true;
 }
 
 void setAnimating(engine::GameObject& object, bool on) {
@@ -52,18 +49,6 @@ float frameSeconds(const engine::Engine& engine) {
 }
 
 }  // namespace
-
-void passToNextButton(engine::GameObject* done, engine::GameObject* next) {
-  if (done) {
-    engine::setInteractable(*done, false);
-  }
-  if (next) {
-    engine::setInteractable(*next, true);
-    if (auto* pulse = pulseOf(next)) {
-      pulse->startTween();
-    }
-  }
-}
 
 // --- Germs -------------------------------------------------------------------
 
@@ -169,7 +154,7 @@ void RemoveToiletDust::onContactBegin(engine::BoxCollider2D& other) {
     return;
   }
   stopPulse(gameObject());
-  if (auto* sound = feedback()) {
+  if (auto* sound = SoundManager_Own::Instance.get()) {
     sound->FrictionSound();
   }
 }
@@ -188,7 +173,7 @@ void RemoveToiletDust::onContactStay(engine::BoxCollider2D& other) {
     done();
     return;
   }
-  auto* sound = feedback();
+  auto* sound = SoundManager_Own::Instance.get();
   if (scrub::movedOn(oldposition, other.gameObject().position())) {
     if (sound) {
       sound->FrictionSound();
@@ -208,25 +193,21 @@ void RemoveToiletDust::onContactEnd(engine::BoxCollider2D& other) {
     return;
   }
   taskCompelete = false;
-  if (auto* sound = feedback()) {
+  if (auto* sound = SoundManager_Own::Instance.get()) {
     sound->DustSmoke_End();
   }
 }
 
 // The dust's collider stays on; with the duster hidden nothing touches it.
 void RemoveToiletDust::done() {
-  if (auto* sound = feedback()) {
+  if (auto* sound = SoundManager_Own::Instance.get()) {
     sound->Stop_frictionSound();
     sound->DustSmoke_End();
   }
-  dropPulse(gameObject());
   taskCompelete = false;
-  if (!parent) {
+  if (!finishStep(gameObject(), parent.get(), prevbtn.get(), nextbtn.get())) {
     warnMissing("parent");
-    return;
   }
-  parent->setActive(false);
-  passToNextButton(prevbtn.get(), nextbtn.get());
 }
 
 // --- The bowl ----------------------------------------------------------------
@@ -278,7 +259,7 @@ void ToiletDustRemove::update() {
 void ToiletDustRemove::onContactBegin(engine::BoxCollider2D& other) {
   // The rinse spray sounds by itself while it is held.
   if (other.gameObject().compareTag(kStickTag)) {
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
   }
@@ -309,21 +290,17 @@ void ToiletDustRemove::scrub(const engine::BoxCollider2D& stick) {
     return;
   }
   if (bubbles->color.a >= 1) {
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->Stop_frictionSound();
     }
-    dropPulse(gameObject());
     taskCompelete = false;
-    if (!parent) {
+    if (!finishStep(gameObject(), parent.get(), prevbtn.get(), nextbtn.get())) {
       warnMissing("parent");
-      return;
     }
-    parent->setActive(false);
-    passToNextButton(prevbtn.get(), nextbtn.get());
     return;
   }
   if (scrub::movedOn(oldposition, stick.gameObject().position())) {
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
     taskCompelete = true;
@@ -364,7 +341,7 @@ void ToiletDustRemove::closeLater() {
     if (!self) {
       return;
     }
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->EndParticles();
     }
     if (!self->Pop_Up || !self->Next || !self->Pop_Up_Grid) {

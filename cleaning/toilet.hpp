@@ -17,9 +17,6 @@
 // The board only shows each tool; the tools carry a Drag of their own. Board
 // buttons are scene objects carrying a Button and a ScaleBtnEffect.
 
-// Hands the chain on: `done` is spent, `next` opens and starts pulsing.
-void passToNextButton(engine::GameObject* done, engine::GameObject* next);
-
 // A germ. The germ killer squishes it: its squish animation plays (the tool
 // freezes meanwhile), and at the animation's end the germ is gone and the tool
 // can be picked up again. The fifth germ ends the step.

@@ -15,12 +15,6 @@ constexpr std::string_view kSprayTag = "Spray";
 constexpr std::string_view kSoapTag = "soap";
 constexpr std::string_view kDusterTag = "Duster";
 
-// A scene may have no feedback manager (a bare test fixture); the spots then
-// play silently.
-SoundManager_Own* feedback() {
-  return SoundManager_Own::Instance.get();
-}
-
 // A used-up tool leaves the finger where it is: nothing to rub with, nothing
 // to grab again, and out of sight.
 void putAway(engine::GameObject& tool) {
@@ -90,7 +84,7 @@ void BedPopWaterSpary_child::update() {
 // The spray sounds by itself while it is held; only rubbing tools squeak.
 void BedPopWaterSpary_child::onContactBegin(engine::BoxCollider2D& other) {
   if (touchedBy(other, kSoapTag) || touchedBy(other, kDusterTag)) {
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
   }
@@ -156,7 +150,7 @@ void BedPopWaterSpary_child::spray(engine::SpriteRenderer& water) {
 void BedPopWaterSpary_child::rub(const engine::BoxCollider2D& tool, bool& rubbing) {
   rubbing = scrub::movedOn(oldposition, tool.gameObject().position());
   if (rubbing) {
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
   }
@@ -178,7 +172,7 @@ BedPopWaterSpary_child::StepParts BedPopWaterSpary_child::partsOf(Step step) {
 
 void BedPopWaterSpary_child::finish(Step step) {
   const StepParts parts = partsOf(step);
-  if (auto* sound = feedback()) {
+  if (auto* sound = SoundManager_Own::Instance.get()) {
     if (parts.rubbing) {
       sound->Stop_frictionSound();
     }
@@ -234,7 +228,7 @@ void BedPopWaterSpary_child::closeLater() {
     self->popUp->setActive(false);
     self->Next->setActive(true);
     self->Grid->setActive(false);
-    if (auto* sound = feedback()) {
+    if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->EndParticles();
     }
   });

@@ -56,6 +56,32 @@ void ScaleBtnEffect::stopItween() {
   gameObject().setLocalScale({1, 1, 1});
 }
 
+ScaleBtnEffect* pulseOf(engine::GameObject* object) {
+  return object ? object->getComponent<ScaleBtnEffect>() : nullptr;
+}
+
+void startPulse(engine::GameObject& object) {
+  if (auto* pulse = pulseOf(&object)) {
+    pulse->startTween();
+  }
+}
+
+void stopPulse(engine::GameObject& object) {
+  if (auto* pulse = pulseOf(&object)) {
+    pulse->stopItween();
+  }
+}
+
+void passToNextButton(engine::GameObject* done, engine::GameObject* next) {
+  if (done) {
+    engine::setInteractable(*done, false);
+  }
+  if (next) {
+    engine::setInteractable(*next, true);
+    startPulse(*next);
+  }
+}
+
 // --- BlinkingEffect ----------------------------------------------------------
 
 void BlinkingEffect::fields(engine::FieldVisitor& v) {

@@ -38,6 +38,14 @@ class ScaleBtnEffect final : public engine::Behaviour {
   void pulse(float depth);
 };
 
+// The object's scale pulse, or null when it has none (or there is no object).
+ScaleBtnEffect* pulseOf(engine::GameObject* object);
+// Starts or stops the object's pulse, if it has one.
+void startPulse(engine::GameObject& object);
+void stopPulse(engine::GameObject& object);
+// A board hands a step on: `done` (if any) is spent, `next` (if any) opens and starts to pulse.
+void passToNextButton(engine::GameObject* done, engine::GameObject* next);
+
 // Flips its sprite between two pictures every `speed` seconds, for as long as
 // it exists (the menu's sponge blinks with it).
 class BlinkingEffect final : public engine::Behaviour {
