@@ -13,26 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/synth_clip.hpp"
+
 // The building blocks of the game's synthesised sounds: oscillators, noise, filters,
 // envelopes, pitch curves, panning and a mix that ends as 16-bit PCM, and a few timbres
 // (a glockenspiel bar, a soft horn, sung vowels). Nothing here knows the game's sounds
 // (feedback/game_sounds.cpp has them) or any audio device. Everything is deterministic:
 // the same calls give the same samples on every run and every target.
 namespace engine::synthesis {
-
-// One sound as 16-bit PCM, ready for the audio device.
-struct SynthClip {
-  std::string name;  // e.g. "rub"
-  int sampleRate = 44100;
-  int channels = 1;
-  std::vector<std::int16_t> samples;  // interleaved if channels == 2
-  double seconds() const {
-    if (sampleRate <= 0 || channels <= 0) {
-      return 0.0;
-    }
-    return static_cast<double>(samples.size()) / channels / sampleRate;
-  }
-};
 
 constexpr double kPi = std::numbers::pi;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/synthesis.hpp"
+#include "engine/synth_clip.hpp"
 
 // Every sound of the game. The repository holds no recorded audio, so the sounds are rendered
 // from engine/synthesis.hpp's building blocks when the game starts (or read back from the

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/synthesis.hpp"
+#include "engine/synth_clip.hpp"
 
 namespace platform {
 
