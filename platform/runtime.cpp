@@ -19,7 +19,6 @@
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
 #include "platform/clip_cache.hpp"
-#include "platform/desktop_services.hpp"
 #include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
 #include "platform/sprite_cache.hpp"
