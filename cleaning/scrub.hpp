@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/components.hpp"
 #include "engine/math.hpp"
 
@@ -37,6 +39,37 @@ inline void fadeStep(engine::SpriteRenderer& sprite, bool& rubbing, float delta)
     addAlpha(sprite, -delta);
   } else {
     rubbing = false;
+  }
+}
+
+// One frame of foam that a scrub builds up and a rinse washes away: while `building` the foam
+// grows towards opaque, while `washing` it fades together with `washedWith` until it is gone;
+// each flag clears itself at its end. The first foam sprite decides, the others change with it.
+inline void foamStep(std::initializer_list<engine::SpriteRenderer*> foam,
+                     std::initializer_list<engine::SpriteRenderer*> washedWith, bool& building,
+                     bool& washing, float delta) {
+  const engine::SpriteRenderer& lead = **foam.begin();
+  const auto change = [](std::initializer_list<engine::SpriteRenderer*> sprites, float by) {
+    for (engine::SpriteRenderer* sprite : sprites) {
+      if (sprite) {
+        addAlpha(*sprite, by);
+      }
+    }
+  };
+  if (building) {
+    if (lead.color.a < 1) {
+      change(foam, delta);
+    } else {
+      building = false;
+    }
+  }
+  if (washing) {
+    if (lead.color.a > 0) {
+      change(foam, -delta);
+      change(washedWith, -delta);
+    } else {
+      washing = false;
+    }
   }
 }
 

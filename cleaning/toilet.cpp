@@ -234,26 +234,8 @@ void ToiletDustRemove::update() {
   if (!bubbles) {
     return;
   }
-  const float dt = frameSeconds(engine());
-  if (taskCompelete) {
-    if (bubbles->color.a < 1) {
-      addFoam(dt);
-    } else {
-      taskCompelete = false;
-    }
-  }
-  if (taskCompelete1) {
-    if (bubbles->color.a > 0) {
-      addFoam(-dt);
-      for (auto* layer : {HarpicLayer.get(), ToiletDirt.get()}) {
-        if (layer) {
-          scrub::addAlpha(*layer, -dt);
-        }
-      }
-    } else {
-      taskCompelete1 = false;
-    }
-  }
+  scrub::foamStep({bubbles.get(), secondFoam()}, {HarpicLayer.get(), ToiletDirt.get()},
+                  taskCompelete, taskCompelete1, frameSeconds(engine()));
 }
 
 void ToiletDustRemove::onContactBegin(engine::BoxCollider2D& other) {
@@ -352,13 +334,6 @@ void ToiletDustRemove::closeLater() {
     self->Next->setActive(true);
     self->Pop_Up_Grid->setActive(false);
   });
-}
-
-void ToiletDustRemove::addFoam(float delta) {
-  scrub::addAlpha(*bubbles, delta);
-  if (auto* twin = secondFoam()) {
-    scrub::addAlpha(*twin, delta);
-  }
 }
 
 engine::SpriteRenderer* ToiletDustRemove::secondFoam() const {

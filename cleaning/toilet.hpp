@@ -96,8 +96,6 @@ class ToiletDustRemove final : public engine::Behaviour {
   void scrub(const engine::BoxCollider2D& stick);
   void rinse(const engine::BoxCollider2D& spray);
   void closeLater();
-  // Changes the alpha of the foam and of its twin.
-  void addFoam(float delta);
   engine::SpriteRenderer* secondFoam() const;
 
   bool taskCompelete = false;

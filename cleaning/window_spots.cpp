@@ -57,26 +57,9 @@ void BedPopWaterSpary_child::update() {
     warnMissing("bubbles");
     return;
   }
-  const auto dt = static_cast<float>(engine().time().deltaTime);
-  if (taskCompelete1) {
-    if (bubbles->color.a < 1) {
-      scrub::addAlpha(*bubbles, dt);
-    } else {
-      taskCompelete1 = false;
-    }
-  }
-  if (taskCompelete2) {
-    if (bubbles->color.a > 0) {
-      scrub::addAlpha(*bubbles, -dt);
-      for (auto* layer : {dust.get(), gameObject().getComponent<engine::SpriteRenderer>()}) {
-        if (layer) {
-          scrub::addAlpha(*layer, -dt);
-        }
-      }
-    } else {
-      taskCompelete2 = false;
-    }
-  }
+  scrub::foamStep({bubbles.get()},
+                  {dust.get(), gameObject().getComponent<engine::SpriteRenderer>()}, taskCompelete1,
+                  taskCompelete2, static_cast<float>(engine().time().deltaTime));
 }
 
 // --- Contacts --------------------------------------------------------------
