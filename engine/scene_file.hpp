@@ -65,8 +65,8 @@ class SceneBuilder {
  private:
   GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where,
                     int depth);
-  void buildComponent(GameObject& object, const nlohmann::json& component,
-                      const std::string& where);
+  void buildComponent(GameObject& object, const nlohmann::json& component, const std::string& where,
+                      std::size_t index);
   // The object with its template (and the template's own, and so on) applied. Every template it
   // applies stays in templatesInUse_ until the caller has built the object's children.
   nlohmann::json expand(const nlohmann::json& object, const std::string& where);
@@ -75,7 +75,8 @@ class SceneBuilder {
   // children in its definition, and theirs in turn. A template used again inside an object made
   // from it (a child of the scene's own, say) is no cycle unless this holds.
   bool usesItself(const std::string& name);
-  // "<where>.template: " for an error about the template of the object at `where`.
+  // "<where>.template: " for an error about the template of the object at `where` (a root object's
+  // where is "<file>: objects[i]", a child's "<file>: object <parent's path>.children[i]").
   std::string templateField(const std::string& where) const;
 
   void useTemplates(const nlohmann::json& uses, const std::string& where);

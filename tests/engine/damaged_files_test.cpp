@@ -145,7 +145,62 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedScene{
             "a scene file larger than any scene",
             {{"scene.json", R"({"objects": [], "padding": ")" + std::string(5 << 20, 'x') + "\"}"}},
-            {"@scene.json", "is larger than 4 MiB"}}));
+            {"@scene.json", "is larger than 4 MiB"}},
+        // A call is made on its target: a null one once crashed the loader.
+        DamagedScene{"a button bound to a null target",
+                     {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Button", "onClick": [{"target": null, "operation": "Go"}]}]}]})"}},
+                     {"@scene.json: object /A: Button.onClick[0].target: a call needs an object"}},
+        DamagedScene{
+            "an animation event with a null target",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Animator", "clip": {"length": 1, "events": [
+                           {"time": 0.5, "target": null, "operation": "Go"}]}}]}]})"}},
+            {"@scene.json: object /A: Animator.clip.events[0].target", "a call needs an object"}},
+        DamagedScene{
+            "a number beyond a double's range",
+            {{"scene.json", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1, 1e400]}]}"}},
+            {"@scene.json: objects[0].position[1]: not valid JSON", "1e400", "line 2"}},
+        DamagedScene{
+            "a number beyond a float's range",
+            {{"scene.json", R"({"objects": [{"name": "A", "scale": 1e39}]})"}},
+            {"@scene.json: object /A.scale: the number 1e+39 is beyond what a field can hold"}},
+        DamagedScene{
+            "an integer beyond an int's range",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "SpriteRenderer", "sortingOrder": 4294967296}]}]})"}},
+            {"@scene.json: object /A: SpriteRenderer.sortingOrder: the integer 4294967296"}},
+        DamagedScene{"a key frame beyond a float's range",
+                     {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Animator", "clip": {"length": 1, "curves": [
+                           {"property": "alpha", "keys": [[0, -3e38], [1, -4e38]]}]}}]}]})"}},
+                     {"@scene.json: object /A: Animator.clip.curves.keys: the number -4e+38"}},
+        DamagedScene{"not JSON at all",
+                     {{"scene.json", "{\"objects\": [\n  {\"name\": tru}]}"}},
+                     {"@scene.json: objects[0].name: not valid JSON", "line 2, column"}},
+        DamagedScene{
+            "an object without a name",
+            {{"scene.json", R"({"objects": [{"name": "A", "children": [{"tag": "B"}]}]})"}},
+            {"@scene.json: object /A.children[0].name: every object needs a \"name\""}},
+        DamagedScene{"an object that is a number",
+                     {{"scene.json", R"({"objects": [7]})"}},
+                     {"@scene.json: objects[0]: expected an object"}},
+        DamagedScene{
+            "a component without a type",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [{}, {"t": 1}]}]})"}},
+            {"@scene.json: object /A.components[0].type: every component needs a type"}},
+        DamagedScene{"a template that is not an object",
+                     {{"scene.json", R"({"templates": {"T": 5}, "objects": [{"template": "T"}]})"}},
+                     {"@scene.json: objects[0].template: the template \"T\" is not an object"}},
+        DamagedScene{"a template whose children are not a list",
+                     {{"scene.json", R"({"templates": {"T": {"name": "t", "children": 5}},
+                         "objects": [{"template": "T", "children": [{"name": "c"}]}]})"}},
+                     {"@scene.json: objects[0].children: expected a list"}},
+        DamagedScene{"a child override whose components are not a list",
+                     {{"scene.json", R"({"templates": {"T": {"name": "t", "children": [
+                         {"name": "c", "components": 3}]}},
+                         "objects": [{"template": "T", "children": [{"name": "c", "components": []}]}]})"}},
+                     {"@scene.json: objects[0].children[\"c\"].components: expected a list"}}));
 
 TEST_F(DamagedFiles, TheDeepestTreesAllowedStillLoad) {
   for (const auto& [name, text] : std::map<std::string, std::string>{
