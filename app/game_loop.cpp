@@ -13,6 +13,7 @@
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
+#include "feedback/game_clip_names.hpp"
 #include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
@@ -136,6 +137,7 @@ int runGame(const AppOptions& options) {
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.clipNeeds.names = gameClipNames();
   // A script may take screenshots at any frame.
   runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
   auto runtime = platform::Runtime::create(runtimeOptions, error);

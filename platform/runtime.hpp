@@ -36,6 +36,9 @@ struct RuntimeOptions {
   bool screenshots = false;
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
+  // What a cached set of clips must hold to be used instead of making them
+  // (platform/clip_cache.hpp).
+  ClipNeeds clipNeeds;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
   // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
