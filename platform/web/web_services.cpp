@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "engine/log.hpp"
-#include "platform/desktop/desktop_services.hpp"
+#include "platform/link_rule.hpp"
 
 namespace platform {
 
