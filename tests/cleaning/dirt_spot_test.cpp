@@ -496,7 +496,9 @@ class MopRubbing : public DirtFixture {
   }
 };
 
-TEST_F(MopRubbing, ToolHeldStillFadesOnlyInTheStepItArrivedIn) {
+// The jump onto the spot happened before the contact: held still there, the
+// tool has rubbed no path over the spot and fades nothing.
+TEST_F(MopRubbing, ToolHeldStillFadesNothing) {
   auto& s = stain({2, 0, 0});
   headAt({2, 0, 0});  // contact begins
   EXPECT_TRUE(rubbingSoundPlays());
@@ -504,7 +506,7 @@ TEST_F(MopRubbing, ToolHeldStillFadesOnlyInTheStepItArrivedIn) {
   for (int i = 0; i < 30; ++i) {
     headAt({2, 0, 0});
   }
-  EXPECT_FLOAT_EQ(alpha(s), 1 - 0.02f);
+  EXPECT_EQ(alpha(s), 1);
   EXPECT_FALSE(scrubbing(s));
 }
 
