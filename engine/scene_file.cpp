@@ -632,6 +632,19 @@ class JsonCheck : public json::json_sax_t {
   std::string problem_;
 };
 
+json parseSceneText(std::string_view text, const std::string& label) {
+  if (text.size() > kMaxSceneFileBytes) {
+    throw SceneError(label + ": is larger than " + byteSizeText(kMaxSceneFileBytes));
+  }
+  JsonCheck check(text);
+  json::sax_parse(text, &check);
+  if (!check.problem().empty()) {
+    throw SceneError(label + ": " + check.problem());
+  }
+  // The check read the same text with the same parser, so this parse cannot fail.
+  return json::parse(text);
+}
+
 json readJsonFile(const std::filesystem::path& file) {
   std::string text;
   try {
@@ -639,13 +652,7 @@ json readJsonFile(const std::filesystem::path& file) {
   } catch (const FileError& error) {
     throw SceneError(error.what());
   }
-  JsonCheck check(text);
-  json::sax_parse(text, &check);
-  if (!check.problem().empty()) {
-    throw SceneError(file.string() + ": " + check.problem());
-  }
-  // The check read the same text with the same parser, so this parse cannot fail.
-  return json::parse(text);
+  return parseSceneText(text, file.string());
 }
 
 }  // namespace
@@ -658,6 +665,12 @@ SceneBuilder::~SceneBuilder() = default;
 std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
   baseDirectory_ = file.parent_path();
   return loadJson(readJsonFile(file), file.string());
+}
+
+std::vector<GameObject*> SceneBuilder::loadText(std::string_view text, const std::string& label,
+                                                const std::filesystem::path& baseDirectory) {
+  baseDirectory_ = baseDirectory;
+  return loadJson(parseSceneText(text, label), label);
 }
 
 void SceneBuilder::useTemplates(const json& uses, const std::string& where) {

@@ -57,6 +57,10 @@ class SceneBuilder {
   // The new root objects, woken and enabled. On error nothing of the file stays.
   std::vector<GameObject*> load(const std::filesystem::path& file);
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
+  // The text of a scene file named `label`, whose "uses" lie in `baseDirectory`, read as load
+  // reads a file.
+  std::vector<GameObject*> loadText(std::string_view text, const std::string& label,
+                                    const std::filesystem::path& baseDirectory);
 
   // Whether scene files name `type` as one of the engine's own components
   // rather than a behaviour.

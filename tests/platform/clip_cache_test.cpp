@@ -156,8 +156,7 @@ TEST_P(MisfitCacheTest, IsMadeAnew) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MisfitCacheTest,
     ::testing::Values(
-        Misfit{"ANeededClipIsMissing",
-               [](auto& clips) { clips.front().name = "something else"; }},
+        Misfit{"ANeededClipIsMissing", [](auto& clips) { clips.front().name = "something else"; }},
         Misfit{"NoClipsAtAll", [](auto& clips) { clips.clear(); }},
         Misfit{"AClipLongerThanAnyTheGameMakes",
                [](auto& clips) { clips.front().samples.assign(kRate * 2 * 2, 0); }},
