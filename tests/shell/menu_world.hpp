@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/cross_promotion.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/test_ads_sdk.hpp"
@@ -179,8 +179,8 @@ class MenuWorld : public ::testing::Test, public testsupport::Driver {
   struct Game {
     explicit Game(engine::EngineOptions options) : engine(std::move(options)) {}
     engine::Engine engine;
-    ads::TestAdsSdk sdk{engine};
-    ads::ScopedAdServices adServices{&sdk, nullptr};
+    ads::AdModeServices adMode{engine, ads::AdMode::Fill, nullptr};
+    ads::TestAdsSdk& sdk = *adMode.testAds();
   };
 
   MenuWorld() : Driver(kFrame) {
