@@ -10,7 +10,6 @@
 #include <cctype>
 
 #include "engine/log.hpp"
-#include "platform/process.hpp"
 
 namespace platform {
 
@@ -32,32 +31,28 @@ std::string lowercase(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> urlOpenCommand(std::string_view url) {
+bool linkAllowed(std::string_view url) {
   auto colon = url.find(':');
   if (colon == std::string_view::npos || colon == 0 ||
       !std::isalpha(static_cast<unsigned char>(url[0])) ||
       !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
                    isSchemeCharacter)) {
-    return std::nullopt;
+    return false;
   }
   std::string scheme = lowercase(url.substr(0, colon));
   if (std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), scheme) == kAllowedSchemes.end()) {
-    return std::nullopt;
+    return false;
   }
   std::string_view rest = url.substr(colon + 1);
   if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/' || rest[2] == '?' ||
       rest[2] == '#') {
-    return std::nullopt;  // no host
+    return false;  // no host
   }
   // A real URL has its spaces and controls percent-encoded; anything else is not one.
-  bool clean = std::all_of(url.begin(), url.end(), [](char c) {
+  return std::all_of(url.begin(), url.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte != 0x7f;
   });
-  if (!clean) {
-    return std::nullopt;
-  }
-  return std::vector<std::string>{"xdg-open", std::string(url)};
 }
 
 engine::Reachability reachabilityOf(const ifaddrs* interfaces) {
@@ -77,9 +72,10 @@ DesktopServices::DesktopServices(bool headless, std::string packageIdentifier,
                                  std::optional<engine::Reachability> network)
     : headless_(headless), packageIdentifier_(std::move(packageIdentifier)), network_(network) {}
 
+// SDL hands the link to the desktop's own opener (xdg-open), as one argument and never through
+// a shell; the allow-list above decides first what may be handed on at all.
 void DesktopServices::openUrl(const std::string& url) {
-  auto command = urlOpenCommand(url);
-  if (!command) {
+  if (!linkAllowed(url)) {
     engine::Log::warning("refused to open URL: " + url);
     return;
   }
@@ -87,9 +83,8 @@ void DesktopServices::openUrl(const std::string& url) {
     engine::Log::info("open URL (headless, not launched): " + url);
     return;
   }
-  std::string error;
-  if (!startDetached(*command, error)) {
-    engine::Log::warning("cannot open URL " + url + ": " + error);
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    engine::Log::warning("cannot open URL " + url + ": " + SDL_GetError());
   }
 }
 

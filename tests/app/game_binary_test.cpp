@@ -436,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
         SceneStart{
             {"--scene", "6"}, 6, {"/MobAdsNetwork", "/BgSoundController", "/Room"}, {"/Logo"}}));
 
-// A family's game, started as the desktop starts it (no --ads), shows no ad in any scene and
-// has every room open: no lock is drawn over the kitchen and the bedroom, whose pictures take
+// A family's game, started as the desktop starts it (no --ads, no --feed), shows no ad in any
+// scene, fetches nothing, has no more-games button and has every room open: no lock is drawn over the kitchen and the bedroom, whose pictures take
 // presses at once, and nothing on the selection speaks of videos.
 TEST_F(GameBinary, TheDefaultGameShowsNoAdsAndOpensEveryRoom) {
   for (int scene = 0; scene <= 6; ++scene) {
@@ -448,8 +448,13 @@ TEST_F(GameBinary, TheDefaultGameShowsNoAdsAndOpensEveryRoom) {
       EXPECT_FALSE(object.at("path").get<std::string>().starts_with("/Test Ads"))
           << object.at("path");
     }
+    // Nothing is asked of the network: no ad, and no promotion feed, which nobody configured.
     for (const auto& line : dumps[0].at("log")) {
       EXPECT_EQ(line.get<std::string>().find("event received"), std::string::npos) << line;
+      EXPECT_EQ(line.get<std::string>().find("promotion feed"), std::string::npos) << line;
+    }
+    if (scene == 0) {
+      EXPECT_FALSE(objectAt(dumps[0], "/Canvas/More Games Button").at("active").get<bool>());
     }
     if (scene != 1) {
       continue;
