@@ -15,8 +15,8 @@
 
 // The more-games panel: icons of the studio's other apps, each opening that
 // app's store page. The list comes from the promotion feed, fetched when the
-// scene starts, if one is configured (offersMoreGames). Icons are then downloaded in feed order, a few at a time, and
-// only as many as the panel has slots: the icon slot k shows the k-th entry
+// scene starts, if one is configured (offersMoreGames). Icons are then downloaded in feed order, a
+// few at a time, and only as many as the panel has slots: the icon slot k shows the k-th entry
 // whose icon decoded, so an entry with a broken icon gives its place to the
 // next one. Only the first kMostFeedEntries entries of a feed are read.
 //

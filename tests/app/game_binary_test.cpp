@@ -437,8 +437,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"--scene", "6"}, 6, {"/MobAdsNetwork", "/BgSoundController", "/Room"}, {"/Logo"}}));
 
 // A family's game, started as the desktop starts it (no --ads, no --feed), shows no ad in any
-// scene, fetches nothing, has no more-games button and has every room open: no lock is drawn over the kitchen and the bedroom, whose pictures take
-// presses at once, and nothing on the selection speaks of videos.
+// scene, fetches nothing, has no more-games button and has every room open: no lock is drawn over
+// the kitchen and the bedroom, whose pictures take presses at once, and nothing on the selection
+// speaks of videos.
 TEST_F(GameBinary, TheDefaultGameShowsNoAdsAndOpensEveryRoom) {
   for (int scene = 0; scene <= 6; ++scene) {
     SCOPED_TRACE(scene);

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "engine/log.hpp"
-#include "platform/desktop_services.hpp"
+#include "platform/desktop/desktop_services.hpp"
 #include "platform/process.hpp"
 
 namespace platformtest {
 namespace {
-
 
 struct UrlCase {
   const char* url;

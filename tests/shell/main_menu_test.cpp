@@ -333,17 +333,17 @@ TEST_P(LinkButtonTest, ShowsOnlyWhereThereIsAPageToOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, LinkButtonTest,
-    ::testing::Values(
-        LinkCase{"NothingConfigured", false, "", "", "", false},
-        LinkCase{"AStoreAndASite", true, "", "https://studio.example/",
-                 "market://details?id=com.tidyhouse.game", true},
-        LinkCase{"TheStoreBeforeARatingPage", true, "https://studio.example/rate", "",
-                 "market://details?id=com.tidyhouse.game", false},
-        LinkCase{"ARatingPageWithoutAStore", false, "https://studio.example/rate",
-                 "https://studio.example/", "https://studio.example/rate", true},
-        LinkCase{"PlainHttpIsNoPage", false, "http://studio.example/rate", "http://studio.example/",
-                 "", false},
-        LinkCase{"NotAddresses", false, "https://", "javascript:alert(1)", "", false}),
+    ::testing::Values(LinkCase{"NothingConfigured", false, "", "", "", false},
+                      LinkCase{"AStoreAndASite", true, "", "https://studio.example/",
+                               "market://details?id=com.tidyhouse.game", true},
+                      LinkCase{"TheStoreBeforeARatingPage", true, "https://studio.example/rate", "",
+                               "market://details?id=com.tidyhouse.game", false},
+                      LinkCase{"ARatingPageWithoutAStore", false, "https://studio.example/rate",
+                               "https://studio.example/", "https://studio.example/rate", true},
+                      LinkCase{"PlainHttpIsNoPage", false, "http://studio.example/rate",
+                               "http://studio.example/", "", false},
+                      LinkCase{"NotAddresses", false, "https://", "javascript:alert(1)", "",
+                               false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The gate sits over the exit panel; the back key shuts the gate and leaves
@@ -438,10 +438,9 @@ TEST_F(RealMainMenuTest, AFamilysMenuHasNoButtonThatLeadsNowhere) {
   EXPECT_EQ(logo.websiteUrl, "");
   EXPECT_EQ(logo.rateUrl, "");
   EXPECT_EQ(ServerIconAD::serverAdInstance->fetchURL, "");
-  const std::vector<std::string> deadEnds{"/Canvas/Exit Panel/Box/Rate",
-                                          "/Canvas/Privacy Panel/Box/Website",
-                                          "/Canvas/Privacy Panel/Box/Website Label",
-                                          "/Canvas/More Games Button"};
+  const std::vector<std::string> deadEnds{
+      "/Canvas/Exit Panel/Box/Rate", "/Canvas/Privacy Panel/Box/Website",
+      "/Canvas/Privacy Panel/Box/Website Label", "/Canvas/More Games Button"};
   auto expectNoDeadEnds = [&](const char* state) {
     for (const std::string& path : deadEnds) {
       EXPECT_FALSE(at(path).activeSelf()) << state << ": " << path;
@@ -561,12 +560,11 @@ TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
   EXPECT_EQ(services.openedUrls, std::vector<std::string>{GetParam().link});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, RealGateTest,
-                         ::testing::Values(GateDoor{"RateUs",
-                                                    true,
-                                                    {"/Canvas/Exit Panel/Box/Rate"},
-                                                    "market://details?id=com.tidyhouse.game"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, RealGateTest,
+    ::testing::Values(GateDoor{
+        "RateUs", true, {"/Canvas/Exit Panel/Box/Rate"}, "market://details?id=com.tidyhouse.game"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace menutest

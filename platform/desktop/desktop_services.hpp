@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "engine/services.hpp"
+#include "platform/link_rule.hpp"
 #include "platform/target_services.hpp"
 
 struct ifaddrs;
 
 namespace platform {
-
-// Whether the game may hand `url` to the system to open: only http, https and market URLs with
-// a host, without spaces or control characters. Every target asks this before a link leaves.
-bool linkAllowed(std::string_view url);
 
 // Wifi or LAN when some interface other than loopback is up and has an IPv4 or IPv6 address;
 // not reachable otherwise. The desktop cannot tell a carrier network apart.
