@@ -13,7 +13,7 @@
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
-#include "feedback/game_sounds.hpp"
+#include "app/game_clips.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
@@ -93,8 +93,10 @@ bool GameLoop::runFrame() {
   if (!runtime_.pollEvents(engine_)) {
     return false;
   }
-  engine_.step(nextFrameSeconds());
+  const double seconds = nextFrameSeconds();
+  engine_.step(seconds);
   runtime_.syncAudio(engine_);
+  runtime_.advanceAudio(seconds);
   runtime_.render(engine_);
   ++framesRun_;
   return true;
@@ -135,7 +137,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.height = options.height;
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = makeGameClips;
+  runtimeOptions.audioOut = options.audioOut;
   // A script may take screenshots at any frame.
   runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
   auto runtime = platform::Runtime::create(runtimeOptions, error);

@@ -21,7 +21,7 @@
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
-#include "feedback/game_sounds.hpp"
+#include "app/game_clips.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
 #include "platform/web_page.hpp"
@@ -86,7 +86,7 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
   runtimeOptions.keepFrames = false;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = app::makeGameClips;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {

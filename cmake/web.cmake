@@ -9,8 +9,8 @@ if(NOT EXISTS "${TIDYHOUSE_GAME_FONT}")
   message(FATAL_ERROR "the game's font ${TIDYHOUSE_GAME_FONT} is missing; install fonts-comic-neue")
 endif()
 
-# Emscripten's static SDL2_image, SDL2_mixer and SDL2_ttf packages name only their -static targets.
-foreach(library SDL2_image SDL2_mixer SDL2_ttf)
+# Emscripten's static SDL2_image and SDL2_ttf packages name only their -static targets.
+foreach(library SDL2_image SDL2_ttf)
   if(NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)
     set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES
@@ -27,7 +27,7 @@ set_property(TARGET th_ads PROPERTY SOURCES ${ads_sources})
 
 get_target_property(platform_sources th_platform SOURCES)
 list(REMOVE_ITEM platform_sources "${CMAKE_SOURCE_DIR}/platform/process.cpp"
-     "${CMAKE_SOURCE_DIR}/platform/desktop_target.cpp")
+     "${CMAKE_SOURCE_DIR}/platform/desktop_target.cpp" "${CMAKE_SOURCE_DIR}/platform/loudness.cpp")
 file(GLOB web_platform_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web_*.cpp")
 set_property(TARGET th_platform PROPERTY SOURCES ${platform_sources} ${web_platform_sources})
 
