@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.hpp"
 #include "app/game_clips.hpp"
+#include "engine/engine.hpp"
 #include "platform/runtime.hpp"
 #include "shell/room_selection.hpp"
 

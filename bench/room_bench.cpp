@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "bench_support.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "app/game_clips.hpp"
 #include "platform/runtime.hpp"
 
 namespace {

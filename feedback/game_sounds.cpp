@@ -25,14 +25,14 @@ constexpr int kLowestSampleRate = 8000;
 // over 400 ms, see feedback/game_sounds.hpp). The music is the bed at -20; nothing rises more
 // than 6 LU above it, and the long textures and the voices sit under the short rewards.
 constexpr double kMusicLufs = -20.0;
-constexpr double kRewardLufs = -16.0;    // chimes, sparkles, celebrations
-constexpr double kFinaleLufs = -15.0;    // the room's fanfare and its "ta-da"
-constexpr double kTextureLufs = -19.0;   // rubbing and spraying, heard for long stretches
-constexpr double kClickLufs = -24.0;     // the dry clicks of buttons and switches
-constexpr double kLandedLufs = -18.0;    // the pop of an item landing
-constexpr double kVoiceLufs = -21.0;     // a tool's name: under the sounds of the play
+constexpr double kRewardLufs = -16.0;   // chimes, sparkles, celebrations
+constexpr double kFinaleLufs = -15.0;   // the room's fanfare and its "ta-da"
+constexpr double kTextureLufs = -19.0;  // rubbing and spraying, heard for long stretches
+constexpr double kClickLufs = -24.0;    // the dry clicks of buttons and switches
+constexpr double kLandedLufs = -18.0;   // the pop of an item landing
+constexpr double kVoiceLufs = -21.0;    // a tool's name: under the sounds of the play
 // No sample of a clip goes over this, whatever its loudness asks.
-constexpr double kClipPeakCeilingDb = -1.0;
+constexpr double kClipPeakCeilingDb = -1.1;
 
 Mix oneShot(double seconds, int sampleRate, double fadeOutSeconds = 0.01,
             double fadeInSeconds = Mix::kSnappyFadeInSeconds) {
@@ -474,11 +474,10 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate,
     rendering.push_back(
         engine::startInBackground([name = std::move(name), lufs, render, &meter]() mutable {
           Mix mix = render();
-          const double measured =
-              meter({.name = name,
-                     .samples = mix.mastered(),
-                     .channels = mix.channels(),
-                     .sampleRate = mix.sampleRate()});
+          const double measured = meter({.name = name,
+                                         .samples = mix.mastered(),
+                                         .channels = mix.channels(),
+                                         .sampleRate = mix.sampleRate()});
           const double gainDb = std::min(lufs - measured, kClipPeakCeilingDb - mix.peakDb());
           return std::move(mix).finish(std::move(name), gainDb);
         }));

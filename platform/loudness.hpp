@@ -8,7 +8,7 @@ namespace platform {
 
 // How loud a sound is as EBU R128 measures it (through libebur128), in LUFS and dBTP.
 struct Loudness {
-  double integrated = -HUGE_VAL;  // gated loudness of the whole sound, LUFS
+  double integrated = -HUGE_VAL;     // gated loudness of the whole sound, LUFS
   double loudestWindow = -HUGE_VAL;  // the loudest 400 ms, in steps of 100 ms, LUFS
   double truePeakDb = -HUGE_VAL;     // the highest peak between the samples too, dBTP
 };

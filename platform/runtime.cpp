@@ -17,7 +17,6 @@
 #include "engine/background.hpp"
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
-#include "platform/wav_writer.hpp"
 #include "platform/clip_cache.hpp"
 #include "platform/scene_preparer.hpp"
 #include "platform/scene_renderer.hpp"
@@ -25,6 +24,7 @@
 #include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
+#include "platform/wav_writer.hpp"
 
 namespace platform {
 
@@ -195,8 +195,8 @@ struct Runtime::Impl {
   std::unique_ptr<SoundMixer> mixer = std::make_unique<SoundMixer>();
   std::unique_ptr<AudioPlayer> audio;
   std::unique_ptr<WavWriter> audioOut;
-  double audioSeconds = 0;            // game time mixed into audioOut
-  std::uint64_t audioFrames = 0;      // frames written to audioOut
+  double audioSeconds = 0;        // game time mixed into audioOut
+  std::uint64_t audioFrames = 0;  // frames written to audioOut
   std::vector<std::int16_t> audioBlock;
   std::filesystem::path cacheDir;
   std::future<std::vector<SynthClip>> clipsMade;  // at kMixerFrequency, from the start

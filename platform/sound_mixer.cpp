@@ -16,7 +16,8 @@ constexpr float kAsQuiet = 0.944f;  // 0.5 dB
 constexpr float kMonoToEachSide = static_cast<float>(std::numbers::sqrt2 / 2.0);
 
 std::size_t framesOf(double seconds) {
-  return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * SoundMixer::kSampleRate)));
+  return std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::lround(seconds * SoundMixer::kSampleRate)));
 }
 
 std::size_t busIndex(SoundBus bus) {
@@ -25,8 +26,8 @@ std::size_t busIndex(SoundBus bus) {
 
 float clipFrame(const engine::AudioClip& clip, std::size_t frame, int channel) {
   const auto channels = static_cast<std::size_t>(clip.channels);
-  return static_cast<float>(clip.samples[frame * channels +
-                                         static_cast<std::size_t>(std::min(channel, clip.channels - 1))]) /
+  return static_cast<float>(clip.samples[frame * channels + static_cast<std::size_t>(std::min(
+                                                                channel, clip.channels - 1))]) /
          32768.0f;
 }
 

@@ -100,11 +100,11 @@ class SoundMixer {
   std::vector<float> converted_;  // the 16-bit render's float mix; one renderer at a time
 
   // The limiter: a short delay line, so the gain is down before a peak comes out.
-  std::vector<float> delay_;      // interleaved stereo, look-ahead frames
-  std::vector<float> needed_;     // the gain each delayed frame needs
+  std::vector<float> delay_;   // interleaved stereo, look-ahead frames
+  std::vector<float> needed_;  // the gain each delayed frame needs
   std::size_t delayAt_ = 0;
-  float heldNeed_ = 1;            // the least gain any delayed frame needs
-  std::size_t heldFor_ = 0;       // frames since heldNeed_ entered
+  float heldNeed_ = 1;       // the least gain any delayed frame needs
+  std::size_t heldFor_ = 0;  // frames since heldNeed_ entered
   float limiterGain_ = 1;
   float attack_ = 0;
   float release_ = 0;

@@ -33,8 +33,8 @@ WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate, int chan
     : file_(file), sampleRate_(sampleRate), channels_(channels) {
   out_.open(file, std::ios::binary | std::ios::trunc);
   if (!out_) {
-    throw std::runtime_error(file.string() + ": cannot write the sound file: " +
-                             std::strerror(errno));
+    throw std::runtime_error(file.string() +
+                             ": cannot write the sound file: " + std::strerror(errno));
   }
   writeHeader();
 }

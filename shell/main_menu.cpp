@@ -11,6 +11,7 @@
 #include "engine/tween.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
+#include "shell/sound_switch.hpp"
 
 namespace {
 
@@ -61,11 +62,16 @@ void Logo::fields(engine::FieldVisitor& v) {
   v.field("SoundOff", SoundOff);
   v.field("settingBtn", settingBtn);
   v.field("moregame", moregame);
+  v.field("soundSwitches", soundSwitches);
   v.field("websiteUrl", websiteUrl);
   v.state("isPanelActive", isPanelActive);
 }
 
 // --- Logo: start step ----------------------------------------------------------
+
+void Logo::awake() {
+  shell::applyStoredSoundSwitches(engine());
+}
 
 // The engine follows one finger only, so there is no multi-touch to switch off.
 void Logo::start() {
@@ -234,7 +240,8 @@ void Logo::PlayFunction() {
 }
 
 void Logo::SettingBtnClicked() {
-  if (!shell::toggleSettingsPanel(engine(), {settingBtn, SoundOn, SoundOff, nullptr})) {
+  if (!shell::toggleSettingsPanel(engine(),
+                                  {settingBtn, SoundOn, SoundOff, nullptr, soundSwitches})) {
     warnMissing("settingBtn, SoundOn or SoundOff");
   }
 }

@@ -29,8 +29,7 @@ bool hasLoudnessMeter() {
   return true;
 }
 
-Loudness measureLoudness(std::span<const float> samples, int channels, int sampleRate,
-                         bool peaks) {
+Loudness measureLoudness(std::span<const float> samples, int channels, int sampleRate, bool peaks) {
   if (channels < 1 || sampleRate <= 0) {
     throw std::invalid_argument("measureLoudness: no channels or no sample rate");
   }

@@ -11,8 +11,8 @@ bool hasLoudnessMeter() {
   return false;
 }
 
-Loudness measureLoudness(std::span<const float> /*samples*/, int /*channels*/,
-                         int /*sampleRate*/, bool /*peaks*/) {
+Loudness measureLoudness(std::span<const float> /*samples*/, int /*channels*/, int /*sampleRate*/,
+                         bool /*peaks*/) {
   throw std::logic_error("measureLoudness: the page has no loudness meter");
 }
 

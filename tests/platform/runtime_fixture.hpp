@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/game_clips.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
-#include "app/game_clips.hpp"
 #include "platform/runtime.hpp"
 
 namespace platformtest {

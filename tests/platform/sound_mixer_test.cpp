@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/loudness.hpp"
+#include "support/sound_measures.hpp"
 
 namespace {
 
@@ -27,8 +28,8 @@ engine::ClipRef tone(double hz, double seconds, double peak, int sampleRate = kR
   clip->samples.resize(static_cast<std::size_t>(seconds * sampleRate));
   for (std::size_t i = 0; i < clip->samples.size(); ++i) {
     clip->samples[i] = static_cast<std::int16_t>(
-        std::lround(peak * 32767.0 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) /
-                                              sampleRate)));
+        std::lround(peak * 32767.0 *
+                    std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate)));
   }
   return clip;
 }
@@ -67,6 +68,19 @@ TEST(SoundMixer, AStoppedVoiceFadesOverItsFadeTimeInsteadOfStopping) {
   EXPECT_FALSE(mixer.sounding(voice));
 }
 
+TEST(SoundMixer, AStopIsNeverAStepFromSoundToSilence) {
+  SoundMixer mixer;
+  const auto voice = mixer.play(tone(440, 2, 0.9), SoundBus::kEffects, 1, false);
+  std::vector<float> stereo(2 * kRate / 5);
+  mixer.render(std::span<float>(stereo).first(stereo.size() / 2));
+  mixer.fadeOut(voice);
+  mixer.render(std::span<float>(stereo).last(stereo.size() / 2));
+  EXPECT_TRUE(soundtest::hardCutsAt(stereo, 2, kRate).empty());
+  // What the measure looks for: the same tone halted at once.
+  std::fill(stereo.begin() + static_cast<std::ptrdiff_t>(stereo.size() / 2), stereo.end(), 0.0f);
+  EXPECT_EQ(soundtest::hardCutsAt(stereo, 2, kRate).size(), 1u);
+}
+
 TEST(SoundMixer, ALoopSwellsInAndAOneShotStartsAtOnce) {
   SoundMixer mixer;
   mixer.play(tone(440, 1, 0.5), SoundBus::kEffects, 1, true);
@@ -92,8 +106,8 @@ TEST(SoundMixer, AFullPoolMakesRoomByFadingTheQuietestThenTheOldest) {
   SoundMixer mixer;
   std::vector<SoundMixer::VoiceId> voices;
   for (std::size_t i = 0; i < SoundMixer::kEffectVoices; ++i) {
-    voices.push_back(mixer.play(tone(440, 2, 0.1), SoundBus::kEffects, i == 3 ? 0.2f : 0.8f,
-                                false));
+    voices.push_back(
+        mixer.play(tone(440, 2, 0.1), SoundBus::kEffects, i == 3 ? 0.2f : 0.8f, false));
   }
   const auto music = mixer.play(tone(220, 2, 0.1), SoundBus::kMusic, 0.1f, true);
   mixer.play(tone(660, 2, 0.1), SoundBus::kEffects, 0.8f, false);

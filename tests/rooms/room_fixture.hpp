@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/math.hpp"
 #include "engine/registry.hpp"
-#include "app/game_clips.hpp"
 #include "support/driver.hpp"
 
 namespace roomtest {
