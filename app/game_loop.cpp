@@ -8,12 +8,12 @@
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
 #include "app/asset_directory.hpp"
+#include "app/game_clips.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
 #include "feedback/game_clip_names.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
@@ -83,8 +83,10 @@ bool GameLoop::runFrame() {
   if (!runtime_.pollEvents(engine_)) {
     return false;
   }
-  engine_.step(nextFrameSeconds());
+  const double seconds = nextFrameSeconds();
+  engine_.step(seconds);
   runtime_.syncAudio(engine_);
+  runtime_.advanceAudio(seconds);
   runtime_.render(engine_);
   ++framesRun_;
   return true;
@@ -125,7 +127,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.height = options.height;
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = makeGameClips;
+  runtimeOptions.audioOut = options.audioOut;
   runtimeOptions.clipNeeds.names = gameClipNames();
   // A script may take screenshots at any frame.
   runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();

@@ -10,7 +10,7 @@ namespace {
 // a damaged cache through and a name too many throws every cache away.
 TEST(GameClipNames, AreTheNamesOfTheClipsTheGameMakes) {
   std::vector<std::string> made;
-  for (const auto& clip : synthesizeGameClips(8000)) {
+  for (const auto& clip : synthesizeGameClips(8000, recordedLoudness)) {
     made.push_back(clip.name);
   }
   EXPECT_THAT(gameClipNames(), ::testing::UnorderedElementsAreArray(made));
