@@ -250,7 +250,7 @@ ScriptResult runInteractive(std::istream& in, ScriptRunner& runner, std::ostream
         return {endOf(*command), {}};
       }
     } catch (const ScriptError& error) {
-      out << "error: " << error.what() << '\n' << std::flush;
+      out << "error: " << engine::escapedText(error.what()) << '\n' << std::flush;
       return {ScriptResult::End::Failed, error.what()};
     }
   }

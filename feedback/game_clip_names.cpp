@@ -1,6 +1,7 @@
 #include "feedback/game_clip_names.hpp"
 
 std::vector<std::string> gameClipNames() {
+  // In the order synthesizeGameClips makes them.
   return {"rub",
           "pop",
           "chime-1",
@@ -14,7 +15,6 @@ std::vector<std::string> gameClipNames() {
           "click-4",
           "click-5",
           "click-6",
-          "whoosh",
           "light-on",
           "light-off",
           "celebrate-1",

@@ -597,6 +597,11 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        "error: /dev/full: cannot write the screenshot (cannot write /dev/full: No "
                        "space left on device); the file is left as it was"},
+        // A file name is shown with its control characters escaped, never sent to the terminal.
+        CommandLineRun{{"--headless", "--script", "no\x1b[2J\nfile"},
+                       1,
+                       false,
+                       "error: cannot read the script file no\\x1b[2J\\x0afile: cannot open"},
         CommandLineRun{{"--headless", "--script", "/dev/null"},
                        1,
                        false,
