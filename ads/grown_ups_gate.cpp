@@ -5,13 +5,18 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/translation.hpp"
 
 namespace ads {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kNumberWords{"zero", "one", "two",   "three", "four",
-                                                        "five", "six", "seven", "eight", "nine"};
+// TRANSLATORS: the numbers of the grown-ups' question "What is seven times three?".
+constexpr std::array<std::string_view, 10> kNumberWords{
+    engine::untranslated("zero"),  engine::untranslated("one"),   engine::untranslated("two"),
+    engine::untranslated("three"), engine::untranslated("four"),  engine::untranslated("five"),
+    engine::untranslated("six"),   engine::untranslated("seven"), engine::untranslated("eight"),
+    engine::untranslated("nine")};
 
 // Shown in the answer box before a digit is typed.
 constexpr std::string_view kNothingTyped = "?";
@@ -82,8 +87,11 @@ void GrownUpsGate::ask(std::string link) {
   second_ = second;
   link_ = std::move(link);
   typed_.clear();
-  question->text = "What is " + std::string(ads::numberInWords(first_)) + " times " +
-                   std::string(ads::numberInWords(second_)) + "?";
+  // TRANSLATORS: the grown-ups' question, "What is seven times three?"; a grown-up types the
+  // product on a keypad of digits.
+  question->text = engine::fillIn(
+      engine::tr("What is %s times %s?"),
+      {engine::tr(ads::numberInWords(first_)), engine::tr(ads::numberInWords(second_))});
   showTyped();
   panel->setActive(true);
 }

@@ -10,13 +10,16 @@
 #include "ads/test_ads_sdk.hpp"
 #include "app/asset_directory.hpp"
 #include "app/scene_table.hpp"
+#include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
+#include "engine/translation.hpp"
 #include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
+#include "platform/target_services.hpp"
 
 namespace app {
 
@@ -159,6 +162,10 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
+  engine::Translations::setCatalogDirectory(
+      catalogDirectory(platform::programDirectory(), assetDir));
+  engine::Translations::speak(
+      startLanguage(options.language, engine.settings(), platform::systemLanguages()));
   // The desktop's ads are test ads. A run whose data lives elsewhere keeps its
   // analytics there as well, so that tests and demos leave the user's alone.
   ads::TestAdsSdk adsSdk(engine, testAdsSettings(options.services.ads));

@@ -18,12 +18,15 @@
 #include "app/command_line.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
+#include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
+#include "engine/translation.hpp"
 #include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
+#include "platform/target_services.hpp"
 #include "platform/web_page.hpp"
 
 namespace {
@@ -101,6 +104,9 @@ bool start(const app::AppOptions& options) {
   engineOptions.settingsFile = kDataDir / "settings.json";
   engineOptions.services = &g.runtime->services();
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
+  engine::Translations::setCatalogDirectory(app::catalogDirectory(std::nullopt, kAssetDir));
+  engine::Translations::speak(
+      app::startLanguage(options.language, g.engine->settings(), platform::systemLanguages()));
   g.adsSdk = std::make_unique<ads::TestAdsSdk>(*g.engine, testAdsSettings(options.services.ads));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);
   g.adServices = std::make_unique<ads::ScopedAdServices>(g.adsSdk.get(), g.analytics.get());

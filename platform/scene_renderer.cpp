@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/downloaded_images.hpp"
+#include "engine/translation.hpp"
 #include "platform/effects.hpp"
 #include "platform/runtime.hpp"
 
@@ -609,7 +610,9 @@ void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
   if (fontPixels < 1) {
     return;
   }
-  const RenderedText* set = texts_.get(text.text, fontPixels, box.width, text.align);
+  // The scenes and the code write English; what is drawn is the language's text.
+  const RenderedText* set =
+      texts_.get(std::string(engine::tr(text.text)), fontPixels, box.width, text.align);
   if (!set) {
     return;
   }

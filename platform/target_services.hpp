@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services.hpp"
 
@@ -18,5 +19,9 @@ class TargetServices : public engine::AppServices {
 // `headless`: links are logged, not opened. `network` overrides what the target reads itself.
 std::unique_ptr<TargetServices> makeTargetServices(bool headless, std::string packageIdentifier,
                                                    std::optional<engine::Reachability> network);
+
+// The languages the machine asks for, best first: the desktop's environment, read as gettext
+// reads it (engine::environmentLanguages), or the browser's navigator.languages.
+std::vector<std::string> systemLanguages();
 
 }  // namespace platform

@@ -2,9 +2,15 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ads/promotion_feed.hpp"
 #include "engine/log.hpp"
 #include "platform/desktop_services.hpp"
+#include "platform/target_services.hpp"
 
 namespace platform {
 
@@ -34,9 +40,30 @@ EM_JS(void, keepScreenOn, (int on), {
     Module.tidyhouseWakeLock = null;
   }
 });
+// The browser's languages, best first, separated by colons; malloc'd, freed by the caller.
+EM_JS(char*, browserLanguages, (), {
+  const list = (typeof navigator !== "undefined" && navigator.languages && navigator.languages.length)
+      ? navigator.languages : [typeof navigator !== "undefined" ? navigator.language || "" : ""];
+  return stringToNewUTF8(list.join(":"));
+});
 // clang-format on
 
 }  // namespace
+
+std::vector<std::string> systemLanguages() {
+  char* joined = browserLanguages();
+  std::vector<std::string> languages;
+  std::string_view rest = joined ? joined : "";
+  while (!rest.empty()) {
+    std::size_t colon = rest.find(':');
+    if (colon != 0) {
+      languages.emplace_back(rest.substr(0, colon));
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  std::free(joined);
+  return languages;
+}
 
 std::optional<std::string> webLinkAddress(std::string_view url) {
   auto command = urlOpenCommand(url);
