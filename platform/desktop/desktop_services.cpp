@@ -1,4 +1,4 @@
-#include "platform/desktop_services.hpp"
+#include "platform/desktop/desktop_services.hpp"
 
 #include <SDL.h>
 #include <ifaddrs.h>
