@@ -89,9 +89,9 @@ void GrownUpsGate::ask(std::string link) {
   typed_.clear();
   // TRANSLATORS: the grown-ups' question, "What is seven times three?"; a grown-up types the
   // product on a keypad of digits.
+  const std::string_view pattern = engine::tr("What is %s times %s?");
   question->text = engine::fillIn(
-      engine::tr("What is %s times %s?"),
-      {engine::tr(ads::numberInWords(first_)), engine::tr(ads::numberInWords(second_))});
+      pattern, {engine::tr(ads::numberInWords(first_)), engine::tr(ads::numberInWords(second_))});
   showTyped();
   panel->setActive(true);
 }

@@ -26,11 +26,6 @@ def po_string(text):
     return '"' + escaped + '"'
 
 
-def line_of(source, text):
-    at = source.find(json.dumps(text, ensure_ascii=False))
-    return source.count("\n", 0, at) + 1 if at >= 0 else 1
-
-
 def main():
     output, scenes = sys.argv[1], sys.argv[2:]
     places = {}
@@ -40,7 +35,7 @@ def main():
         found = []
         shown_texts(json.loads(source), found)
         for text in found:
-            places.setdefault(text, []).append(f"{scene}:{line_of(source, text)}")
+            places.setdefault(text, []).append(scene)
     with open(output, "w", encoding="utf-8") as out:
         out.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n')
         for text, where in places.items():
