@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/log.hpp"
-#include "platform/desktop/desktop_services.hpp"
+#include "platform/link_rule.hpp"
 #include "platform/target_services.hpp"
 
 namespace platform {
