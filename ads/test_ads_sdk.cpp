@@ -200,6 +200,9 @@ class TestAd : public engine::Object {
     image.size = {screen.x + kCoverMargin, screen.y + kCoverMargin};
     addText(cover, "Title", std::string(engine::tr("Test ad")), 120, {0, 160}, {screen.x, 180});
     addText(cover, "Caption", caption, 48, {0, 20}, {screen.x, 80});
+    // The ad unit is the system's own name, never translated, on a line of its own so that a
+    // caption in any script stays in one font.
+    addText(cover, "Ad Unit", adUnitId(), 36, {0, -50}, {screen.x, 60});
 
     engine::GameObject& close = stage_->engine.createObject("Close", &cover);
     close.setLocalPosition({screen.x / 2 - kCloseButtonSize, screen.y / 2 - kCloseButtonSize, 0});
@@ -335,7 +338,7 @@ class TestInterstitial : public InterstitialAd, public TestAd {
       engine::Log::warning(std::string("Test ads: ") + kShowErrorMessage);
       return;
     }
-    makeCover("Interstitial", engine::fillIn(engine::tr("Interstitial  %s"), {adUnitId()}));
+    makeCover("Interstitial", std::string(engine::tr("Interstitial")));
     closeButton().addListener([ad = engine::Ref<TestInterstitial>(this)] {
       if (ad) {
         ad->retire();
@@ -383,7 +386,7 @@ class TestRewarded : public RewardedAd, public TestAd {
       return;
     }
     engine::GameObject& cover =
-        makeCover("Rewarded Video", engine::fillIn(engine::tr("Rewarded video  %s"), {adUnitId()}));
+        makeCover("Rewarded Video", std::string(engine::tr("Rewarded video")));
     int seconds = stage_->settings.rewardedSeconds;
     countdown_ = &addText(cover, "Countdown", countdownText(seconds), 64, {0, -140},
                           {stage_->screenSize().x, 100});

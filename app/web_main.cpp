@@ -89,6 +89,11 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.assetDir = kAssetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
+  for (std::string_view fonts = TIDYHOUSE_WEB_SCRIPT_FONTS; !fonts.empty();) {
+    const std::size_t colon = fonts.find(':');
+    runtimeOptions.scriptFontFiles.emplace_back(std::string(fonts.substr(0, colon)));
+    fonts = colon == std::string_view::npos ? std::string_view() : fonts.substr(colon + 1);
+  }
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;
   runtimeOptions.makeClips = synthesizeGameClips;

@@ -43,7 +43,11 @@ EM_JS(void, keepScreenOn, (int on), {
 EM_JS(char*, browserLanguages, (), {
   const list = (typeof navigator !== "undefined" && navigator.languages && navigator.languages.length)
       ? navigator.languages : [typeof navigator !== "undefined" ? navigator.language || "" : ""];
-  return stringToNewUTF8(list.join(":"));
+  const joined = list.join(":");
+  const length = lengthBytesUTF8(joined) + 1;
+  const pointer = _malloc(length);
+  stringToUTF8(joined, pointer, length);
+  return pointer;
 });
 // clang-format on
 
