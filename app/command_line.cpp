@@ -144,9 +144,11 @@ const std::map<std::string_view, Setter>& valueFlags() {
        }},
       {"--ads",
        [](AppOptions& o, std::string_view v) {
-         o.services.ads = choice<AdFill>(
-             "--ads", v,
-             {{"fill", AdFill::Fill}, {"nofill", AdFill::NoFill}, {"fail", AdFill::Fail}});
+         o.services.ads = choice<ads::AdMode>("--ads", v,
+                                              {{"none", ads::AdMode::None},
+                                               {"fill", ads::AdMode::Fill},
+                                               {"nofill", ads::AdMode::NoFill},
+                                               {"fail", ads::AdMode::Fail}});
        }},
       {"--feed", [](AppOptions& o, std::string_view v) { o.services.feedUrl = feedUrl(v); }},
       {"--lang", [](AppOptions& o, std::string_view v) { o.language = languageList(v); }},
@@ -248,8 +250,11 @@ Options:
                            input and answers each line on standard output
   --network offline|carrier|wifi
                            pretend to have this internet connection
-  --ads fill|nofill|fail   how the test ads answer requests
-  --feed URL               read the promo feed from URL (http or https)
+  --ads none|fill|nofill|fail
+                           none (the default) shows no ads and opens every room;
+                           the others show test ads that load, find no ad, or fail
+  --feed URL               show the more-games button with the promotion feed at URL
+                           (http or https); without a feed nothing is fetched
   --lang CODE              speak this language (en de fr es it pt_BR nl pl tr ru el ar),
                            before the grown-ups' choice and the system's; a list
                            "fr_CA:de" is tried in order, then English
