@@ -16,6 +16,7 @@
 #include "ads/cross_promotion.hpp"
 #include "ads/promotion_feed.hpp"
 #include "app/command_line.hpp"
+#include "app/game_clips.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
 #include "app/start_language.hpp"
@@ -23,7 +24,6 @@
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
 #include "engine/translation.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
 #include "platform/target_services.hpp"
@@ -84,7 +84,7 @@ bool start(const app::AppOptions& options) {
   }
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = app::makeGameClips;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {

@@ -25,8 +25,8 @@ foreach(font ${TIDYHOUSE_SCRIPT_FONTS})
 endforeach()
 list(JOIN script_font_names ":" script_font_names)
 
-# Emscripten's static SDL2_image, SDL2_mixer and SDL2_ttf packages name only their -static targets.
-foreach(library SDL2_image SDL2_mixer SDL2_ttf)
+# Emscripten's static SDL2_image and SDL2_ttf packages name only their -static targets.
+foreach(library SDL2_image SDL2_ttf)
   if(NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)
     set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES

@@ -47,7 +47,8 @@ std::vector<Shown> sceneTexts() {
   }
   options.artDirectory = kSourceDir / "art";
   engine::Engine engine(std::move(options));
-  for (auto& synth : synthesizeGameClips()) {
+  // The scenes name their sounds; how loud they are matters nothing here.
+  for (auto& synth : synthesizeGameClips(8000, recordedLoudness)) {
     engine.clips().add(
         {synth.name, synth.seconds(), synth.sampleRate, synth.channels, std::move(synth.samples)});
   }
