@@ -68,7 +68,13 @@ void GrownUpsGate::operations(engine::OperationTable<GrownUpsGate>& ops) {
       .add("Close", &GrownUpsGate::Close);
 }
 
+void GrownUpsGate::askFor(std::string what, std::function<void()> open) {
+  ask(std::move(what));
+  open_ = std::move(open);
+}
+
 void GrownUpsGate::ask(std::string link) {
+  open_ = nullptr;
   if (!panel || !question || !answer) {
     warnMissing("panel, question or answer");
     return;
@@ -121,15 +127,21 @@ void GrownUpsGate::Answer() {
   }
   const bool right = std::stoi(typed_) == first_ * second_;
   const std::string link = link_;
+  const std::function<void()> open = open_;
   Close();
   if (right) {
     engine::Log::info("grown-ups' gate answered; opening " + link);
-    engine().services().openUrl(link);
+    if (open) {
+      open();
+    } else {
+      engine().services().openUrl(link);
+    }
   }
 }
 
 void GrownUpsGate::Close() {
   link_.clear();
+  open_ = nullptr;
   typed_.clear();
   if (panel) {
     panel->setActive(false);

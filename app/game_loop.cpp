@@ -156,8 +156,9 @@ int runGame(const AppOptions& options) {
   engine::Engine engine(std::move(engineOptions));
   engine::Translations::setCatalogDirectory(
       catalogDirectory(platform::programDirectory(), assetDir));
+  engine::Translations::setSystemLanguages(platform::systemLanguages());
   engine::Translations::speak(
-      startLanguage(options.language, engine.settings(), platform::systemLanguages()));
+      startLanguage(options.language, engine.settings(), engine::Translations::systemLanguages()));
   // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere
   // keeps its analytics there as well, so that tests and demos leave the user's alone.
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()

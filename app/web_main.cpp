@@ -100,8 +100,9 @@ bool start(const app::AppOptions& options) {
   engineOptions.services = &g.runtime->services();
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
   engine::Translations::setCatalogDirectory(app::catalogDirectory(std::nullopt, kAssetDir));
-  engine::Translations::speak(
-      app::startLanguage(options.language, g.engine->settings(), platform::systemLanguages()));
+  engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::speak(app::startLanguage(options.language, g.engine->settings(),
+                                                 engine::Translations::systemLanguages()));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);
   g.adServices =
       std::make_unique<ads::AdModeServices>(*g.engine, options.services.ads, g.analytics.get());

@@ -15,6 +15,7 @@ struct Current {
   bool rightToLeft = false;
   MessageCatalog catalog;
   std::uint64_t generation = 0;
+  std::vector<std::string> systemLanguages;
 };
 
 Current& current() {
@@ -59,6 +60,14 @@ void Translations::use(std::string_view code, MessageCatalog catalog) {
   state.rightToLeft = shipped && shipped->rightToLeft;
   state.catalog = std::move(catalog);
   ++state.generation;
+}
+
+void Translations::setSystemLanguages(std::vector<std::string> languages) {
+  current().systemLanguages = std::move(languages);
+}
+
+const std::vector<std::string>& Translations::systemLanguages() {
+  return current().systemLanguages;
 }
 
 const std::string& Translations::language() {

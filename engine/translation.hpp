@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/message_catalog.hpp"
 
@@ -25,6 +26,11 @@ class Translations {
   static void speak(std::string_view code);
   // Speaks `code` with the given catalog (tests).
   static void use(std::string_view code, MessageCatalog catalog);
+
+  // The system's languages, best first (the desktop's environment, the browser's list), which
+  // "the device's language" follows.
+  static void setSystemLanguages(std::vector<std::string> languages);
+  static const std::vector<std::string>& systemLanguages();
 
   static const std::string& language();
   static bool rightToLeft();
