@@ -393,6 +393,7 @@ void Engine::routeInput() {
       dragDue && input_.held_ && list && list->isActiveAndEnabled()) {
     list->dragTo(input_.pointer_);
   }
+  advanceHold(static_cast<float>(time_.unscaledDeltaTime), dragDue);
   // The held object follows every frame after its press, wherever the pointer is.
   if (dragDue && input_.held_) {
     if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
@@ -432,7 +433,15 @@ void Engine::pressAt(Vec2 world) {
       if (auto* owner = o->getComponent<Button>(); owner && owner->enabled()) {
         if (owner->interactable) {
           owner->pressed_ = true;
+          owner->held_ = 0;
+          if (input_.drainingButton_.get() == owner) {
+            input_.drainingButton_.reset();
+          }
           input_.pressedButton_ = *owner;
+          tellWatchers(PressNotice::Kind::Pressed, owner->gameObject(), owner);
+        } else {
+          owner->refuse();
+          tellWatchers(PressNotice::Kind::Refused, owner->gameObject(), owner);
         }
         break;
       }
@@ -493,6 +502,7 @@ void Engine::pressAt(Vec2 world) {
       behaviour->onPointerDown();
     }
   }
+  tellWatchers(PressNotice::Kind::Pressed, target, nullptr);
 }
 
 void Engine::releaseAt(Vec2 world) {
@@ -501,7 +511,11 @@ void Engine::releaseAt(Vec2 world) {
   if (Button* button = input_.pressedButton_.get()) {
     button->pressed_ = false;
     input_.pressedButton_.reset();
-    if (button->isActiveAndEnabled() && button->interactable && button->bounds().contains(world)) {
+    tellWatchers(PressNotice::Kind::Released, button->gameObject(), button);
+    if (button->hold > 0) {
+      breakHold(*button);
+    } else if (button->isActiveAndEnabled() && button->interactable &&
+               button->bounds().contains(world)) {
       button->click();
     }
   }
@@ -512,8 +526,59 @@ void Engine::releaseAt(Vec2 world) {
         behaviour->onPointerUp();
       }
     }
+    tellWatchers(PressNotice::Kind::Released, *held, nullptr);
   }
   input_.heldObject_.reset();
+}
+
+void Engine::advanceHold(float seconds, bool heldBefore) {
+  if (Button* draining = input_.drainingButton_.get()) {
+    draining->held_ =
+        std::max(0.0f, draining->held_ - seconds * Button::kHoldDrainRate * draining->hold);
+    if (draining->held_ == 0) {
+      input_.drainingButton_.reset();
+    }
+  }
+  Button* button = input_.pressedButton_.get();
+  if (!button || button->hold <= 0 || !input_.held_) {
+    return;
+  }
+  if (!heldBefore) {
+    return;  // the frame of the press counts nothing: a hold is the time the finger stays
+  }
+  if (!button->isActiveAndEnabled() || !button->interactable ||
+      !button->bounds().contains(input_.pointer_)) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    breakHold(*button);
+    return;
+  }
+  button->held_ += seconds;
+  if (button->held_ + 1e-4f >= button->hold) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    button->held_ = 0;
+    button->click();
+  }
+}
+
+void Engine::breakHold(Button& button) {
+  button.held_ = std::max(button.held_, Button::kTapFill * button.hold);
+  input_.drainingButton_ = button;
+  tellWatchers(PressNotice::Kind::HoldBroken, button.gameObject(), &button);
+}
+
+void Engine::tellWatchers(PressNotice::Kind kind, GameObject& object, Button* button) {
+  auto& watchers = input_.watchers_;
+  std::erase_if(watchers, [](const Ref<Behaviour>& w) { return !w; });
+  const PressNotice notice{kind, &object, button};
+  // A watcher may start watching while it hears: that one waits for the next press.
+  auto now = watchers;
+  for (const auto& watcher : now) {
+    if (Behaviour* b = watcher.get(); b && b->isActiveAndEnabled()) {
+      b->onPressNotice(notice);
+    }
+  }
 }
 
 }  // namespace engine
