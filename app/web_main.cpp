@@ -14,6 +14,7 @@
 #include "ads/ad_services.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
+#include "ads/promotion_feed.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "app/command_line.hpp"
 #include "app/game_loop.hpp"
@@ -24,7 +25,7 @@
 #include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
-#include "platform/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
   runtimeOptions.keepFrames = false;
+  runtimeOptions.storePageAddress = kStoreDetailsAddress;
   runtimeOptions.makeClips = synthesizeGameClips;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);

@@ -423,7 +423,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   IMG_Init(IMG_INIT_PNG);
   impl->imageStarted = true;
 
-  impl->services = makeTargetServices(options.headless, options.packageIdentifier, options.network);
+  impl->services = makeTargetServices(
+      {options.headless, options.packageIdentifier, options.network, options.storePageAddress});
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
   impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
   try {

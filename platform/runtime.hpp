@@ -29,6 +29,9 @@ struct RuntimeOptions {
   std::optional<engine::Reachability> network;  // --network override; nullopt = read the machine's
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
+  // The web page a store link ("market://details?...") opens in a browser, which has no store of
+  // its own; the query goes along. Empty: a page opens no store links.
+  std::string storePageAddress;
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
   // In a window, frames are drawn straight to it unless screenshots will be asked for: then
   // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/log.hpp"
-#include "platform/desktop_services.hpp"
+#include "platform/desktop/desktop_services.hpp"
 #include "platform/process.hpp"
 
 namespace platformtest {

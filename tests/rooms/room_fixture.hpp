@@ -73,7 +73,8 @@ class RoomFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 0.02;
 
-  RoomFixture() : Driver(engine, kFrame) {
+  RoomFixture() : RoomFixture(kFrame) {}
+  explicit RoomFixture(double frameSeconds) : Driver(engine, frameSeconds) {
     // The rooms log a line for every cleaned spot; only warnings are worth reading here.
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
     for (const auto& clip : gameClips()) {
