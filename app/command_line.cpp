@@ -130,9 +130,11 @@ const std::map<std::string_view, Setter>& valueFlags() {
        }},
       {"--ads",
        [](AppOptions& o, std::string_view v) {
-         o.services.ads = choice<AdFill>(
-             "--ads", v,
-             {{"fill", AdFill::Fill}, {"nofill", AdFill::NoFill}, {"fail", AdFill::Fail}});
+         o.services.ads = choice<ads::AdMode>("--ads", v,
+                                              {{"none", ads::AdMode::None},
+                                               {"fill", ads::AdMode::Fill},
+                                               {"nofill", ads::AdMode::NoFill},
+                                               {"fail", ads::AdMode::Fail}});
        }},
       {"--feed", [](AppOptions& o, std::string_view v) { o.services.feedUrl = feedUrl(v); }},
   };
@@ -233,8 +235,11 @@ Options:
                            input and answers each line on standard output
   --network offline|carrier|wifi
                            pretend to have this internet connection
-  --ads fill|nofill|fail   how the test ads answer requests
-  --feed URL               read the promo feed from URL (http or https)
+  --ads none|fill|nofill|fail
+                           none (the default) shows no ads and opens every room;
+                           the others show test ads that load, find no ad, or fail
+  --feed URL               show the more-games button with the promotion feed at URL
+                           (http or https); without a feed nothing is fetched
 
 Environment:
   TIDYHOUSE_ASSET_DIR      read the scenes and art from this folder; otherwise they

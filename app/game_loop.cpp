@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
-#include "ads/test_ads_sdk.hpp"
 #include "app/asset_directory.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
@@ -36,16 +35,6 @@ std::optional<std::filesystem::path> assetDirectory(std::string& error) {
   }
   search.programDirectory = platform::programDirectory();
   return findAssetDirectory(search, error);
-}
-
-ads::TestAdsSettings testAdsSettings(std::optional<AdFill> fill) {
-  ads::TestAdsSettings settings;
-  if (fill == AdFill::NoFill) {
-    settings.load = ads::TestLoadOutcome::NoFill;
-  } else if (fill == AdFill::Fail) {
-    settings.load = ads::TestLoadOutcome::Error;
-  }
-  return settings;
 }
 
 // A script file is read and checked whole before the game starts, so a
@@ -159,12 +148,11 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
-  // The desktop's ads are test ads. A run whose data lives elsewhere keeps its
-  // analytics there as well, so that tests and demos leave the user's alone.
-  ads::TestAdsSdk adsSdk(engine, testAdsSettings(options.services.ads));
+  // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere
+  // keeps its analytics there as well, so that tests and demos leave the user's alone.
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()
                                                             : options.dataDir / "analytics.jsonl");
-  ads::ScopedAdServices adServices(&adsSdk, &analytics);
+  ads::AdModeServices adServices(engine, options.services.ads, &analytics);
   ServerIconAD::setFeedAddressOverride(options.services.feedUrl);
   // Scenes name their sounds, so the clips must be there before the first scene loads.
   runtime->installClips(engine.clips());

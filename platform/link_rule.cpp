@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 
 namespace platform {
 
@@ -23,32 +24,28 @@ std::string lowercase(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> urlOpenCommand(std::string_view url) {
+bool linkAllowed(std::string_view url) {
   auto colon = url.find(':');
   if (colon == std::string_view::npos || colon == 0 ||
       !std::isalpha(static_cast<unsigned char>(url[0])) ||
       !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
                    isSchemeCharacter)) {
-    return std::nullopt;
+    return false;
   }
   std::string scheme = lowercase(url.substr(0, colon));
   if (std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), scheme) == kAllowedSchemes.end()) {
-    return std::nullopt;
+    return false;
   }
   std::string_view rest = url.substr(colon + 1);
   if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/' || rest[2] == '?' ||
       rest[2] == '#') {
-    return std::nullopt;  // no host
+    return false;  // no host
   }
   // A real URL has its spaces and controls percent-encoded; anything else is not one.
-  bool clean = std::all_of(url.begin(), url.end(), [](char c) {
+  return std::all_of(url.begin(), url.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte > 0x20 && byte != 0x7f;
   });
-  if (!clean) {
-    return std::nullopt;
-  }
-  return std::vector<std::string>{"xdg-open", std::string(url)};
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "shell/main_menu.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/cross_promotion.hpp"
 #include "ads/grown_ups_gate.hpp"
 #include "ads/mob_ads_network.hpp"
+#include "ads/web_requests.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
@@ -31,10 +34,29 @@ bool policyAccepted(engine::Engine& engine) {
   return engine.settings().getInt(shell::kPolicyAcceptedKey) == shell::kPolicyAccepted;
 }
 
+// The more-games button shows only where a feed is configured.
+bool moreGamesOffered() {
+  ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
+  return promo && promo->offersMoreGames();
+}
+
 void setMoreGamesButtonShown(bool shown) {
   ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
   if (promo && promo->moreGamesButton) {
-    promo->moreGamesButton->setActive(shown);
+    promo->moreGamesButton->setActive(shown && moreGamesOffered());
+  }
+}
+
+// A page that a link of the menu may open on every target: an https address with a host.
+bool isWebPage(const std::string& address) {
+  return address.starts_with("https://") && !ads::resolveWebAddress({}, address).empty();
+}
+
+void setAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+  for (const auto& object : objects) {
+    if (object) {
+      object->setActive(active);
+    }
   }
 }
 
@@ -62,6 +84,9 @@ void Logo::fields(engine::FieldVisitor& v) {
   v.field("settingBtn", settingBtn);
   v.field("moregame", moregame);
   v.field("websiteUrl", websiteUrl);
+  v.field("rateUrl", rateUrl);
+  v.field("rateUsButton", rateUsButton);
+  v.field("websiteButton", websiteButton);
   v.state("isPanelActive", isPanelActive);
 }
 
@@ -72,6 +97,8 @@ void Logo::start() {
   engine().services().setKeepScreenOn(true);
   // The play button leads there; its pictures are made while the menu waits.
   engine().prepareScene(shell::kRoomSelectionScene);
+  setAllActive(rateUsButton, !rateLink().empty());
+  setAllActive(websiteButton, isWebPage(websiteUrl));
   PlayFunction();
   MobAdsNetwork* ads = MobAdsNetwork::instance.get();
   if (!ads) {
@@ -193,15 +220,20 @@ void Logo::AppExit() {
   engine().services().quit();
 }
 
-// The store page and the web site leave the game: a grown-up answers the gate first.
+// The store page and the web site leave the game: a grown-up answers the gate first. Their
+// buttons are hidden where there is nothing to open, so these only warn if pressed anyway.
 void Logo::OpenUrl() {
-  ads::openLinkForGrownUps(engine(),
-                           std::string(kStorePagePrefix) + engine().services().packageIdentifier());
+  std::string link = rateLink();
+  if (link.empty()) {
+    warnMissing("a store or an https rateUrl");
+    return;
+  }
+  ads::openLinkForGrownUps(engine(), std::move(link));
 }
 
 void Logo::VisitWebsite() {
-  if (websiteUrl.empty()) {
-    warnMissing("websiteUrl");
+  if (!isWebPage(websiteUrl)) {
+    warnMissing("an https websiteUrl");
     return;
   }
   ads::openLinkForGrownUps(engine(), websiteUrl);
@@ -255,8 +287,15 @@ void Logo::setSettingsInteractable(bool interactable) {
 
 void Logo::setMoreGamesShown(bool shown) {
   if (moregame) {
-    moregame->setActive(shown);
+    moregame->setActive(shown && moreGamesOffered());
   }
+}
+
+std::string Logo::rateLink() const {
+  if (engine().services().hasStore()) {
+    return std::string(kStorePagePrefix) + engine().services().packageIdentifier();
+  }
+  return isWebPage(rateUrl) ? rateUrl : std::string();
 }
 
 // --- AdsConsent ------------------------------------------------------------------------

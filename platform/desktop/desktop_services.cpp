@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 
 #include "engine/log.hpp"
-#include "platform/process.hpp"
 
 namespace platform {
 
@@ -33,9 +32,10 @@ DesktopServices::DesktopServices(bool headless, std::string packageIdentifier,
                                  std::optional<engine::Reachability> network)
     : headless_(headless), packageIdentifier_(std::move(packageIdentifier)), network_(network) {}
 
+// SDL hands the link to the desktop's own opener (xdg-open), as one argument and never through
+// a shell; the allow-list of platform/link_rule.hpp decides first what may be handed on at all.
 void DesktopServices::openUrl(const std::string& url) {
-  auto command = urlOpenCommand(url);
-  if (!command) {
+  if (!linkAllowed(url)) {
     engine::Log::warning("refused to open URL: " + url);
     return;
   }
@@ -43,9 +43,8 @@ void DesktopServices::openUrl(const std::string& url) {
     engine::Log::info("open URL (headless, not launched): " + url);
     return;
   }
-  std::string error;
-  if (!startDetached(*command, error)) {
-    engine::Log::warning("cannot open URL " + url + ": " + error);
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    engine::Log::warning("cannot open URL " + url + ": " + SDL_GetError());
   }
 }
 

@@ -29,6 +29,7 @@ class DesktopServices : public TargetServices {
   std::string packageIdentifier() const override { return packageIdentifier_; }
   engine::Reachability reachability() const override;
   void setKeepScreenOn(bool on) override;
+  bool hasStore() const override { return false; }
 
   bool quitRequested() const override { return quitRequested_; }
 

@@ -38,11 +38,10 @@ EM_JS(void, keepScreenOn, (int on), {
 }  // namespace
 
 std::optional<std::string> webLinkAddress(std::string_view url, std::string_view storePageAddress) {
-  auto command = urlOpenCommand(url);
-  if (!command) {
+  if (!linkAllowed(url)) {
     return std::nullopt;
   }
-  std::string address = command->back();
+  std::string address(url);
   std::string scheme = address.substr(0, address.find(':'));
   for (char& c : scheme) {
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -28,6 +28,7 @@ class WebServices : public TargetServices {
   // What the browser says (navigator.onLine): a browser cannot tell a carrier network apart.
   engine::Reachability reachability() const override;
   void setKeepScreenOn(bool on) override;
+  bool hasStore() const override { return false; }
 
   bool quitRequested() const override { return quitRequested_; }
 

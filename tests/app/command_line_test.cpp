@@ -71,16 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"--network", "carrier", "--ads", "nofill", "--feed", "https://example.org/feed.json"},
             [](const AppOptions& o) {
               return o.services.network == engine::Reachability::ViaCarrier &&
-                     o.services.ads == app::AdFill::NoFill &&
+                     o.services.ads == ads::AdMode::NoFill &&
                      o.services.feedUrl == "https://example.org/feed.json";
             },
             "service settings"},
         GoodCommandLine{{"--network", "wifi", "--ads", "fail"},
                         [](const AppOptions& o) {
                           return o.services.network == engine::Reachability::ViaLocalAreaNetwork &&
-                                 o.services.ads == app::AdFill::Fail;
+                                 o.services.ads == ads::AdMode::Fail;
                         },
                         "wifi, failing ads"},
+        GoodCommandLine{{},
+                        [](const AppOptions& o) {
+                          return o.services.ads == ads::AdMode::None && o.services.feedUrl.empty();
+                        },
+                        "a family's game: no ads and no feed"},
+        GoodCommandLine{{"--ads", "fill", "--ads", "none"},
+                        [](const AppOptions& o) { return o.services.ads == ads::AdMode::None; },
+                        "ads switched off by name"},
         GoodCommandLine{{"--size", "4096x4096", "--fixed-dt", "0.001", "--frames", "216000"},
                         [](const AppOptions& o) {
                           return o.width == 4096 && o.height == 4096 && o.fixedDt == 0.001 &&
@@ -123,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--size", "10x10"}, "--size expects WIDTHxHEIGHT"},
                       BadCommandLine{{"--network", "moon"},
                                      "--network expects offline|carrier|wifi"},
-                      BadCommandLine{{"--ads", "maybe"}, "--ads expects fill|nofill|fail"},
+                      BadCommandLine{{"--ads", "maybe"}, "--ads expects none|fill|nofill|fail"},
                       BadCommandLine{{"--feed", "ftp://example.org"},
                                      "--feed expects an http:// or https:// address"},
                       BadCommandLine{{"--feed", "https://"}, "--feed expects an http://"},
