@@ -70,48 +70,56 @@ bool showsWindows() {
   return asked && std::string_view(asked).find(driver) != std::string_view::npos;
 }
 
-// OpenGL without a GPU is a software rasteriser, which draws the game's frames at about three
-// times the CPU of SDL's own software renderer (docs/performance.md): a machine without a GPU
-// gets the software renderer, without paying for an OpenGL context first. SDL_RENDER_DRIVER,
-// when set, chooses instead.
-bool wantsGpuRenderer() {
+// The name of the CPU rasteriser behind an OpenGL renderer (a GPU the display cannot reach, as
+// under a virtual X server), or empty when a GPU draws it. OpenGL drawn by the CPU costs about
+// three times the CPU of SDL's own software renderer (docs/performance.md), so it is not kept.
+// SDL_RENDER_DRIVER, when set, chooses instead.
+std::string cpuRasteriserOf(SDL_Renderer* renderer) {
   if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
-    return true;
-  }
-  std::error_code ignored;
-  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ignored)) {
-    if (node.path().filename().string().starts_with("renderD")) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether an accelerated renderer turned out to be OpenGL drawn by the CPU (a GPU the display
-// cannot reach, as under a virtual X server).
-bool rasterisesInSoftware(SDL_Renderer* renderer) {
-  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
-    return false;
+    return {};
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0 ||
       !std::string_view(info.name).starts_with("opengl")) {
-    return false;
+    return {};
   }
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
   if (!name) {
-    return false;
+    return {};
   }
   const std::string_view gl(reinterpret_cast<const char*>(name));
   for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
     if (gl.find(software) != std::string_view::npos) {
-      return true;
+      return std::string(gl);
     }
   }
-  return false;
+  return {};
+}
+
+// The accelerated renderer of the window: OpenGL on a desktop, OpenGL ES 2 on WebGL in a page,
+// whatever SDL makes where the system gives it a context. Null with `whyNot` set when there is
+// none, or only one that the CPU draws.
+SDL_Renderer* acceleratedRenderer(SDL_Window* window, std::string& whyNot) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  // A page's frames keep to the browser's animation frames; asking for vertical sync there only
+  // makes SDL reset a main loop that has not started yet.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "emscripten") {
+    flags |= SDL_RENDERER_PRESENTVSYNC;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!renderer) {
+    whyNot = "no accelerated renderer (" + std::string(SDL_GetError()) + ")";
+    return nullptr;
+  }
+  if (std::string rasteriser = cpuRasteriserOf(renderer); !rasteriser.empty()) {
+    SDL_DestroyRenderer(renderer);
+    whyNot = "OpenGL here is drawn by the CPU (" + rasteriser + ")";
+    return nullptr;
+  }
+  return renderer;
 }
 
 std::string sdlError(const std::string& what) {
@@ -235,7 +243,8 @@ struct Runtime::Impl {
   void waitForNextFrame();
   void openMixer();
   void ensureFrame(int width, int height);
-  engine::Vec2 windowToPixel(float x, float y) const;
+  // The one mapping of the frame: window coordinates (CSS pixels in a page) -> output pixels ->
+  // letterbox -> world. The drawing, every touch and click, and the page's state hook use it.
   ViewMapping mapping(const engine::Engine& engine) const;
 };
 
@@ -271,40 +280,61 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   if (headless) {
     flags |= SDL_WINDOW_HIDDEN;
   }
-  int width = std::max(options.width, kSmallestWindowWidth);
-  int height = std::max(options.height, kSmallestWindowHeight);
-  window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                            height, flags);
-  if (!window) {
-    error = headless ? sdlError("cannot create the offscreen window")
-                     : "cannot open a window (" + std::string(SDL_GetError()) +
-                           "); run with --headless to play without a display";
-    return false;
-  }
-  SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
-  if (!headless && wantsGpuRenderer()) {
-    renderer = SDL_CreateRenderer(
-        window, -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer && rasterisesInSoftware(renderer)) {
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
+  const int width = std::max(options.width, kSmallestWindowWidth);
+  const int height = std::max(options.height, kSmallestWindowHeight);
+  auto create = [&](Uint32 windowFlags) {
+    window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, windowFlags);
+    if (!window) {
+      error = headless ? sdlError("cannot create the offscreen window")
+                       : "cannot open a window (" + std::string(SDL_GetError()) +
+                             "); run with --headless to play without a display";
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    return true;
+  };
+  // A window draws through the accelerated renderer at the display's own pixels (a page's canvas
+  // at devicePixelRatio device pixels to a CSS pixel). A headless run always draws in software,
+  // so its pictures are the same on every machine.
+  if (!headless) {
+    if (!create(flags | SDL_WINDOW_ALLOW_HIGHDPI)) {
+      return false;
+    }
+    std::string whyNot;
+    renderer = acceleratedRenderer(window, whyNot);
+    if (renderer) {
+      return true;
+    }
+    engine::Log::warning("drawing with the software renderer: " + whyNot);
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
+    if (pixelsWide != pointsWide || pixelsHigh != pointsHigh) {
+      // The software renderer fills one pixel per window coordinate; on a denser window (a
+      // page's canvas) it would fill only a corner, so the window gets one pixel per coordinate.
+      SDL_DestroyWindow(window);
+      window = nullptr;
     }
   }
-  if (!renderer) {
-    // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
-    // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
-    // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!window && !create(flags)) {
+    return false;
   }
+  // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
+  // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
+  // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) {
     error = sdlError("cannot create a renderer");
     return false;
@@ -371,23 +401,16 @@ void Runtime::Impl::ensureFrame(int width, int height) {
   frameDrawn = false;
 }
 
-engine::Vec2 Runtime::Impl::windowToPixel(float x, float y) const {
-  // With high-DPI windows the renderer has more pixels than the window has coordinates.
+ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
+  // With high-density windows the renderer has more pixels than the window has coordinates.
   int windowWidth = 1;
   int windowHeight = 1;
   SDL_GetWindowSize(window, &windowWidth, &windowHeight);
   int outputWidth = 1;
   int outputHeight = 1;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  return {x * static_cast<float>(outputWidth) / static_cast<float>(std::max(1, windowWidth)),
-          y * static_cast<float>(outputHeight) / static_cast<float>(std::max(1, windowHeight))};
-}
-
-ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
-  int width = 1;
-  int height = 1;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  return ViewMapping::forCamera(engine.mainCamera(), width, height);
+  return ViewMapping::forWindow(engine.mainCamera(), windowWidth, windowHeight, outputWidth,
+                                outputHeight);
 }
 
 std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error) {
@@ -486,7 +509,7 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     if (!view) {
       view = impl.mapping(engine);
     }
-    return view->pixelToWorld(impl.windowToPixel(x, y));
+    return view->windowToWorld({x, y});
   };
   auto fingerWorld = [&](const SDL_TouchFingerEvent& touch) {
     int width = 1;
@@ -595,8 +618,7 @@ void Runtime::render(const engine::Engine& engine) {
   impl.sprites->uploadPrepared(kUploadBudget);
   SDL_SetRenderTarget(impl.renderer, impl.frame);
   try {
-    impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
-                     height);
+    impl.scene->draw(engine, impl.mapping(engine), width, height);
   } catch (...) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
@@ -648,14 +670,11 @@ bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) 
 }
 
 engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {
-  engine::Vec2 pixel = impl_->windowToPixel(static_cast<float>(x), static_cast<float>(y));
-  return impl_->mapping(engine).pixelToWorld(pixel);
+  return impl_->mapping(engine).windowToWorld({static_cast<float>(x), static_cast<float>(y)});
 }
 
 engine::Vec2 Runtime::worldToWindow(const engine::Engine& engine, engine::Vec2 world) const {
-  engine::Vec2 pixel = impl_->mapping(engine).worldToPixel(world);
-  engine::Vec2 perPixel = impl_->windowToPixel(1, 1);
-  return {pixel.x / perPixel.x, pixel.y / perPixel.y};
+  return impl_->mapping(engine).worldToWindow(world);
 }
 
 RenderStats Runtime::renderStats() const {
