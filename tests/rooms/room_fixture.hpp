@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "boards/room_board.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
@@ -20,7 +21,6 @@
 #include "engine/log.hpp"
 #include "engine/math.hpp"
 #include "engine/registry.hpp"
-#include "feedback/game_sounds.hpp"
 #include "support/driver.hpp"
 
 namespace roomtest {
@@ -53,7 +53,7 @@ inline std::vector<std::filesystem::path> gameSceneFiles() {
 inline const std::vector<engine::AudioClip>& gameClips() {
   static const std::vector<engine::AudioClip> clips = [] {
     std::vector<engine::AudioClip> out;
-    for (auto& synth : synthesizeGameClips()) {
+    for (auto& synth : app::makeGameClips(44100)) {
       out.push_back({synth.name, synth.seconds(), synth.sampleRate, synth.channels,
                      std::move(synth.samples)});
     }
