@@ -86,7 +86,7 @@ TEST_F(LanguageChoiceTest, AChosenLanguageIsSpokenAtOnceAndKept) {
   openTheChoice();
   click("/Language Choice/Panel/Box/Grid/de");
   EXPECT_EQ(engine::Translations::language(), "de");
-  EXPECT_EQ(engine::tr("Leave"), "Beenden");
+  EXPECT_EQ(engine::tr("Keep playing"), "Weiterspielen");
   EXPECT_FALSE(at("/Language Choice/Panel").activeInHierarchy());
   EXPECT_EQ(engine.settings().getInt(engine::kLanguageSettingKey),
             engine::languageSettingValue("de"));
