@@ -2,20 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "engine/background.hpp"
+#include "engine/file_text.hpp"
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
 #include "platform/clip_cache.hpp"
@@ -25,6 +23,7 @@
 #include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
+#include "platform/wav_writer.hpp"
 
 namespace platform {
 
@@ -32,8 +31,9 @@ namespace {
 
 constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 180;
-constexpr int kMixerFrequency = 44100;
-constexpr int kMixerChunkBytes = 1024;
+constexpr int kMixerFrequency = SoundMixer::kSampleRate;
+// Frames the device asks for at a time: about 23 ms, short enough that a tap sounds at once.
+constexpr Uint16 kDeviceFrames = 1024;
 // Frames a second in a window whose display does not say its rate.
 constexpr int kDefaultFrameRate = 60;
 // How long without a touch before a window draws at half its rate.
@@ -156,20 +156,6 @@ SDL_RWops* memoryWriter(std::string& bytes) {
   return stream;
 }
 
-bool writeWholeFile(const std::filesystem::path& file, const std::string& bytes,
-                    std::string& error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-  }
-  if (!out) {
-    error = file.string() + ": cannot write the screenshot: " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct Runtime::Impl {
@@ -178,7 +164,7 @@ struct Runtime::Impl {
   bool sdlStarted = false;
   bool ttfStarted = false;
   bool imageStarted = false;
-  bool mixerOpen = false;
+  SDL_AudioDeviceID audioDevice = 0;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   // Frames are drawn here when screenshots may be asked for, so that one can be read back.
@@ -198,7 +184,13 @@ struct Runtime::Impl {
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<ScenePreparer> preparer;
+  // The mixer outlives the device and the player that feed on it.
+  std::unique_ptr<SoundMixer> mixer = std::make_unique<SoundMixer>();
   std::unique_ptr<AudioPlayer> audio;
+  std::unique_ptr<WavWriter> audioOut;
+  double audioSeconds = 0;        // game time mixed into audioOut
+  std::uint64_t audioFrames = 0;  // frames written to audioOut
+  std::vector<std::int16_t> audioBlock;
   std::filesystem::path cacheDir;
   std::future<std::vector<SynthClip>> clipsMade;  // at kMixerFrequency, from the start
   std::vector<SynthClip> clips;
@@ -213,6 +205,10 @@ struct Runtime::Impl {
     texts.reset();
     sprites.reset();
     audio.reset();
+    if (audioDevice != 0) {
+      SDL_CloseAudioDevice(audioDevice);
+    }
+    audioOut.reset();
     if (frame) {
       SDL_DestroyTexture(frame);
     }
@@ -222,10 +218,6 @@ struct Runtime::Impl {
     if (window) {
       SDL_DestroyWindow(window);
     }
-    if (mixerOpen) {
-      Mix_CloseAudio();
-    }
-    Mix_Quit();
     if (ttfStarted) {
       TTF_Quit();
     }
@@ -241,7 +233,8 @@ struct Runtime::Impl {
   bool openWindow(std::string& error);
   void choosePacing();
   void waitForNextFrame();
-  void openMixer();
+  void openAudioDevice();
+  bool openAudioOut(std::string& error);
   void ensureFrame(int width, int height);
   // The one mapping of the frame: window coordinates (CSS pixels in a page) -> output pixels ->
   // letterbox -> world. The drawing, every touch and click, and the page's state hook use it.
@@ -252,7 +245,6 @@ bool Runtime::Impl::openWindow(std::string& error) {
   const bool headless = options.headless;
   if (headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Otherwise SDL hands the offscreen window's pixels to an OpenGL renderer (Mesa's software
     // rasteriser here), which costs more than drawing the whole frame.
@@ -372,16 +364,40 @@ void Runtime::Impl::waitForNextFrame() {
   nextFrame = std::max(nextFrame + (idle ? framePeriod * 2 : framePeriod), now);
 }
 
-void Runtime::Impl::openMixer() {
+// The device pulls the mix on its own thread, as it needs it.
+void Runtime::Impl::openAudioDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::warning(sdlError("no sound device, playing silently"));
     return;
   }
-  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, 2, kMixerChunkBytes) != 0) {
-    engine::Log::warning("no sound device, playing silently: " + std::string(Mix_GetError()));
+  SDL_AudioSpec wanted{};
+  wanted.freq = kMixerFrequency;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceFrames;
+  wanted.userdata = mixer.get();
+  wanted.callback = [](void* userdata, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    static_cast<SoundMixer*>(userdata)->render(
+        std::span<std::int16_t>(samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)));
+  };
+  // SDL converts to whatever the device plays, so the mixer always mixes at its own rate.
+  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (audioDevice == 0) {
+    engine::Log::warning(sdlError("no sound device, playing silently"));
     return;
   }
-  mixerOpen = true;
+  SDL_PauseAudioDevice(audioDevice, 0);
+}
+
+bool Runtime::Impl::openAudioOut(std::string& error) {
+  try {
+    audioOut = std::make_unique<WavWriter>(options.audioOut, kMixerFrequency, 2);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 void Runtime::Impl::ensureFrame(int width, int height) {
@@ -422,15 +438,23 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   runtimeOpen = true;
   impl->options = options;
   impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
-  impl->clipsMade = engine::startInBackground([dir = impl->cacheDir, make = options.makeClips] {
-    return make ? ClipCache(dir, make).clips(kMixerFrequency) : std::vector<SynthClip>{};
-  });
+  impl->clipsMade = engine::startInBackground(
+      [dir = impl->cacheDir, make = options.makeClips, needs = options.clipNeeds] {
+        return make ? ClipCache(dir, make, needs).clips(kMixerFrequency) : std::vector<SynthClip>{};
+      });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
   impl->offscreen = options.keepFrames && (options.headless || options.screenshots);
   impl->choosePacing();
-  impl->openMixer();
+  if (options.headless) {
+    // No device: a headless run is silent, or mixes into its file in step with the game.
+    if (!options.audioOut.empty() && !impl->openAudioOut(error)) {
+      return nullptr;
+    }
+  } else {
+    impl->openAudioDevice();
+  }
   if (TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
     return nullptr;
@@ -457,7 +481,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     return nullptr;
   }
   impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
-  impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
+  impl->audio = std::make_unique<AudioPlayer>(*impl->mixer);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
 }
 
@@ -474,20 +498,8 @@ bool Runtime::quitRequested() const {
 }
 
 void Runtime::installClips(engine::ClipLibrary& clips) {
-  if (impl_->clips.empty()) {
-    // Made at the device's rate, so the mixer plays them unconverted.
-    int frequency = kMixerFrequency;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!impl_->mixerOpen || !Mix_QuerySpec(&frequency, &format, &channels)) {
-      frequency = kMixerFrequency;
-    }
+  if (impl_->clipsMade.valid()) {
     impl_->clips = impl_->clipsMade.get();
-    if (frequency != kMixerFrequency) {
-      impl_->clips = impl_->options.makeClips
-                         ? ClipCache(impl_->cacheDir, impl_->options.makeClips).clips(frequency)
-                         : std::vector<SynthClip>{};
-    }
   }
   for (const SynthClip& synthesised : impl_->clips) {
     engine::AudioClip clip;
@@ -602,6 +614,29 @@ std::optional<AudioVoiceState> Runtime::audioVoice(const engine::AudioSource& so
   return impl_->audio->voice(source);
 }
 
+void Runtime::advanceAudio(double seconds) {
+  Impl& impl = *impl_;
+  if (impl.audioDevice != 0) {
+    return;
+  }
+  // Frames are counted from the start, so rounding never drifts from the game's clock.
+  impl.audioSeconds += std::max(0.0, seconds);
+  const auto until = static_cast<std::uint64_t>(std::llround(impl.audioSeconds * kMixerFrequency));
+  if (until <= impl.audioFrames) {
+    return;
+  }
+  impl.audioBlock.resize(static_cast<std::size_t>(2 * (until - impl.audioFrames)));
+  impl.mixer->render(std::span<std::int16_t>(impl.audioBlock));
+  if (impl.audioOut) {
+    impl.audioOut->append(impl.audioBlock);
+  }
+  impl.audioFrames = until;
+}
+
+SoundMixer& Runtime::mixer() {
+  return *impl_->mixer;
+}
+
 void Runtime::render(const engine::Engine& engine) {
   Impl& impl = *impl_;
   int width = 1;
@@ -666,7 +701,13 @@ bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) 
     error = sdlError(file.string() + ": cannot make the screenshot");
     return false;
   }
-  return writeWholeFile(file, png, error);
+  // Through a temporary file: a full disk leaves an earlier screenshot whole, not an empty file.
+  if (std::string failure = engine::writeFileAtomically(file, png); !failure.empty()) {
+    error = file.string() + ": cannot write the screenshot (" + failure +
+            "); the file is left as it was";
+    return false;
+  }
+  return true;
 }
 
 engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {
