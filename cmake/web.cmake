@@ -9,6 +9,21 @@ set(TIDYHOUSE_GAME_FONT "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
 if(NOT EXISTS "${TIDYHOUSE_GAME_FONT}")
   message(FATAL_ERROR "the game's font ${TIDYHOUSE_GAME_FONT} is missing; install fonts-comic-neue")
 endif()
+# The faces of the other scripts, in the order platform/text_cache.cpp tries them.
+set(TIDYHOUSE_SCRIPT_FONTS "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"
+                           "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
+                           "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf")
+set(script_font_preloads)
+set(script_font_names)
+foreach(font ${TIDYHOUSE_SCRIPT_FONTS})
+  if(NOT EXISTS "${font}")
+    message(FATAL_ERROR "the font ${font} is missing; scripts/web installs its package")
+  endif()
+  get_filename_component(name "${font}" NAME)
+  list(APPEND script_font_preloads "SHELL:--preload-file ${font}@/game/fonts/${name}")
+  list(APPEND script_font_names "/game/fonts/${name}")
+endforeach()
+list(JOIN script_font_names ":" script_font_names)
 
 # Emscripten's static SDL2_image and SDL2_ttf packages name only their -static targets.
 foreach(library SDL2_image SDL2_ttf)
@@ -33,7 +48,8 @@ set_property(TARGET th_platform PROPERTY SOURCES ${platform_sources} ${web_platf
 
 file(GLOB web_app_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/web_*.cpp")
 set_property(TARGET tidyhouse PROPERTY SOURCES ${web_app_sources})
-target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/fonts/game-font.otf")
+target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/fonts/game-font.otf"
+                                             TIDYHOUSE_WEB_SCRIPT_FONTS="${script_font_names}")
 
 # The page loads tidyhouse.js, which loads tidyhouse.wasm and the preloaded tidyhouse.data
 # (the scenes, the art and the font, mounted at /game).
@@ -54,7 +70,9 @@ target_link_options(
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/art@/game/art"
-  "SHELL:--preload-file ${TIDYHOUSE_GAME_FONT}@/game/fonts/game-font.otf")
+  "SHELL:--preload-file ${TIDYHOUSE_CATALOG_DIR}@/game/locale"
+  "SHELL:--preload-file ${TIDYHOUSE_GAME_FONT}@/game/fonts/game-font.otf"
+  ${script_font_preloads})
 # Sound in a page starts at the first touch, which these helpers of emscripten's wait for. The
 # flag goes to the shell as it stands, in single quotes, so that its dollars stay.
 set_property(TARGET tidyhouse APPEND_STRING PROPERTY LINK_FLAGS
