@@ -85,6 +85,9 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;
   runtimeOptions.makeClips = app::makeGameClips;
+  // The synthesised sounds are kept in the browser's storage beside the settings: a later visit
+  // reads them back instead of spending most of its start on making them again.
+  runtimeOptions.cacheDir = kDataDir;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {
@@ -115,7 +118,8 @@ bool start(const app::AppOptions& options) {
   platform::setWebStateHook(
       {[] { return game->dump(); },
        [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
-       [] { return game->runtime->listenerVolume(); }});
+       [] { return game->runtime->listenerVolume(); },
+       [] { return game->runtime->renderStats().cachedRasterBytes; }});
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();
