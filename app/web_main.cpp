@@ -104,6 +104,7 @@ bool start(const app::AppOptions& options) {
       {[] { return game->dump(); },
        [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
        [] { return game->runtime->listenerVolume(); }});
+  platform::onPageVisibility([](bool visible) { game->runtime->setPageHidden(!visible); });
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();

@@ -25,13 +25,14 @@
 #include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
+#include "platform/window_state.hpp"
 
 namespace platform {
 
 namespace {
 
-constexpr int kSmallestWindowWidth = 320;
-constexpr int kSmallestWindowHeight = 180;
+// While the window is away, the game looks for its return this often.
+constexpr int kPausedWaitMs = 100;
 constexpr int kMixerFrequency = 44100;
 constexpr int kMixerChunkBytes = 1024;
 // Frames a second in a window whose display does not say its rate.
@@ -198,8 +199,12 @@ struct Runtime::Impl {
   std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
   // The engine's listener volume, as last handed to the mixer.
   std::optional<float> gameListenerVolume;
+  std::unique_ptr<WindowState> windowState;
+  bool isPage = false;
+  bool soundPaused = false;  // the mixer's channels and music are paused with the game
 
   ~Impl() {
+    windowState.reset();  // keeps the window's place while the window is still there
     preparer.reset();
     scene.reset();
     texts.reset();
@@ -234,6 +239,7 @@ struct Runtime::Impl {
   void choosePacing();
   void waitForNextFrame();
   void openMixer();
+  void followPause();
   void ensureFrame(int width, int height);
   engine::Vec2 windowToPixel(float x, float y) const;
   ViewMapping mapping(const engine::Engine& engine) const;
@@ -278,10 +284,15 @@ bool Runtime::Impl::openWindow(std::string& error) {
   if (headless) {
     flags |= SDL_WINDOW_HIDDEN;
   }
-  int width = std::max(options.width, kSmallestWindowWidth);
-  int height = std::max(options.height, kSmallestWindowHeight);
-  window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                            height, flags);
+  isPage = std::string_view(SDL_GetCurrentVideoDriver()) == "emscripten";
+  windowState = std::make_unique<WindowState>(WindowState::Options{
+      .fitToDisplay = options.fitToDisplay && !headless,
+      .placeFile = headless ? std::filesystem::path() : options.windowPlaceFile,
+      .isPage = isPage});
+  const WindowPlace place =
+      windowState->openingPlace(std::max(options.width, kSmallestWindowWidth),
+                                std::max(options.height, kSmallestWindowHeight));
+  window = SDL_CreateWindow("Tidyhouse", place.x, place.y, place.width, place.height, flags);
   if (!window) {
     error = headless ? sdlError("cannot create the offscreen window")
                      : "cannot open a window (" + std::string(SDL_GetError()) +
@@ -289,6 +300,7 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+  windowState->follow(window);
   if (!headless && wantsGpuRenderer()) {
     renderer = SDL_CreateRenderer(
         window, -1,
@@ -352,6 +364,26 @@ void Runtime::Impl::openMixer() {
     return;
   }
   mixerOpen = true;
+}
+
+// Paused channels and music take up again where they were; nothing starts while paused, since
+// the game's time stands still.
+void Runtime::Impl::followPause() {
+  const bool paused = windowState->paused();
+  if (paused == soundPaused) {
+    return;
+  }
+  soundPaused = paused;
+  if (!mixerOpen) {
+    return;
+  }
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
 void Runtime::Impl::ensureFrame(int width, int height) {
@@ -499,6 +531,9 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     if (isPlayerInput(event.type)) {
       impl.lastInput = std::chrono::steady_clock::now();
     }
+    if (impl.windowState->handle(event)) {
+      continue;
+    }
     switch (event.type) {
       case SDL_QUIT:
         open = false;
@@ -555,7 +590,40 @@ bool Runtime::pollEvents(engine::Engine& engine) {
   if (impl.mouseHeld || impl.finger) {
     impl.lastInput = std::chrono::steady_clock::now();
   }
+  impl.followPause();
   return open && !quitRequested();
+}
+
+bool Runtime::paused() const {
+  return impl_->windowState->paused();
+}
+
+bool Runtime::takeResumed() {
+  return impl_->windowState->takeResumed();
+}
+
+void Runtime::waitWhilePaused() {
+  // A page returns to the browser, which calls again when the page is seen.
+  if (!impl_->isPage && paused()) {
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+  }
+}
+
+void Runtime::setPageHidden(bool hidden) {
+  impl_->windowState->setPageHidden(hidden);
+  impl_->followPause();
+}
+
+bool Runtime::soundPaused() const {
+  return impl_->soundPaused;
+}
+
+bool Runtime::fullscreen() const {
+  return impl_->windowState->fullscreen();
+}
+
+void Runtime::toggleFullscreen() {
+  impl_->windowState->toggleFullscreen();
 }
 
 void Runtime::syncAudio(engine::Engine& engine) {
