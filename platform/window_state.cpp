@@ -50,6 +50,7 @@ WindowPlace WindowState::openingPlace(int width, int height) {
   if (!options_.placeFile.empty()) {
     if (auto saved = readWindowPlace(options_.placeFile)) {
       if (auto kept = keptWindow(*saved, areas)) {
+        restoreOnceShown_ = kept;
         return *kept;  // where the player left it, frame and all
       }
     }
@@ -99,10 +100,7 @@ bool WindowState::handle(const SDL_Event& event) {
       hidden_ = false;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (fitOnceShown_) {
-        fitOnceShown_ = false;
-        fitAroundFrame();
-      }
+      settleOnceShown();
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -163,8 +161,25 @@ void WindowState::keepWindowedPlace() {
   windowed_ = place;
 }
 
-// The window manager's frame (title bar, borders) is known once the window is on screen; a window
-// that does not fit with it is made the largest that does.
+// The window manager's frame (title bar, borders) is known once the window is on screen. Before,
+// a window manager may have put the frame where the window was asked to be, so a window put back
+// where it was left is moved there once more (SDL now counts the frame in), and a fitted window
+// that does not fit with its frame is made the largest that does.
+void WindowState::settleOnceShown() {
+  if (!window_) {
+    return;
+  }
+  if (restoreOnceShown_) {
+    SDL_SetWindowPosition(window_, restoreOnceShown_->x, restoreOnceShown_->y);
+    restoreOnceShown_.reset();
+    keepWindowedPlace();
+  }
+  if (fitOnceShown_) {
+    fitOnceShown_ = false;
+    fitAroundFrame();
+  }
+}
+
 void WindowState::fitAroundFrame() {
   if (!window_ || fullscreen()) {
     return;

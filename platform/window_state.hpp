@@ -52,6 +52,7 @@ class WindowState {
  private:
   void update();
   void keepWindowedPlace();
+  void settleOnceShown();
   void fitAroundFrame();
 
   Options options_;
@@ -64,6 +65,7 @@ class WindowState {
   bool resumed_ = false;
   // Fitted at its opening size, the frame the window manager adds is known only once shown.
   bool fitOnceShown_ = false;
+  std::optional<WindowPlace> restoreOnceShown_;
   std::optional<WindowPlace> windowed_;  // the last place of the window outside full screen
 };
 
