@@ -109,6 +109,13 @@ std::filesystem::path dataDirectory(std::string_view text) {
   return std::string(text);
 }
 
+std::filesystem::path audioFile(std::string_view text) {
+  if (text.empty()) {
+    throw UsageError{"--audio-out expects a file name, not an empty one"};
+  }
+  return std::string(text);
+}
+
 using Setter = std::function<void(AppOptions&, std::string_view)>;
 
 // Flags that take a value, and what each does with it.
@@ -119,6 +126,7 @@ const std::map<std::string_view, Setter>& valueFlags() {
       {"--frames", [](AppOptions& o, std::string_view v) { o.frames = frameCount(v); }},
       {"--fixed-dt", [](AppOptions& o, std::string_view v) { o.fixedDt = frameTime(v); }},
       {"--screenshot", [](AppOptions& o, std::string_view v) { o.screenshot = std::string(v); }},
+      {"--audio-out", [](AppOptions& o, std::string_view v) { o.audioOut = audioFile(v); }},
       {"--script", [](AppOptions& o, std::string_view v) { o.script = std::string(v); }},
       {"--size", [](AppOptions& o, std::string_view v) { windowSize(v, o); }},
       {"--network",
@@ -145,6 +153,9 @@ const std::map<std::string_view, Setter>& valueFlags() {
 void checkCombination(const AppOptions& options) {
   if (options.headless && !options.frames && !options.script) {
     throw UsageError{"--headless needs --frames N or --script FILE, or the run would never end"};
+  }
+  if (!options.audioOut.empty() && !options.headless) {
+    throw UsageError{"--audio-out needs --headless: a window's sound goes to the sound device"};
   }
   if (options.headless && options.fullscreen) {
     throw UsageError{"--fullscreen needs a window; it cannot go with --headless"};
@@ -234,6 +245,9 @@ Options:
   --fixed-dt S             every frame advances S seconds, 0.001 to 1 (default with
                            --script: 1/60; otherwise real time)
   --screenshot FILE        write a PNG of the last frame
+  --audio-out FILE         with --headless: write what a player would hear, the whole
+                           mix, as a 16-bit 44.1 kHz stereo WAV in step with the game's
+                           clock (docs/sound.md)
   --script FILE            play an input script (docs/script.md); "-" reads standard
                            input and answers each line on standard output
   --network offline|carrier|wifi

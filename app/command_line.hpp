@@ -45,6 +45,7 @@ struct AppOptions {
   std::optional<std::int64_t> frames;
   std::optional<double> fixedDt;
   std::filesystem::path screenshot;
+  std::filesystem::path audioOut;     // with --headless: the mix as WAV
   std::optional<std::string> script;  // "-" reads standard input
   ServiceOptions services;
 

@@ -8,11 +8,11 @@
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
 #include "app/asset_directory.hpp"
+#include "app/game_clips.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
@@ -91,8 +91,10 @@ bool GameLoop::runFrame() {
   if (runtime_.takeResumed()) {
     lastFrame_ = std::chrono::steady_clock::now();
   }
-  engine_.step(nextFrameSeconds());
+  const double seconds = nextFrameSeconds();
+  engine_.step(seconds);
   runtime_.syncAudio(engine_);
+  runtime_.advanceAudio(seconds);
   runtime_.render(engine_);
   ++framesRun_;
   return true;
@@ -139,7 +141,8 @@ int runGame(const AppOptions& options) {
   }
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = makeGameClips;
+  runtimeOptions.audioOut = options.audioOut;
   // A script may take screenshots at any frame.
   runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
   auto runtime = platform::Runtime::create(runtimeOptions, error);

@@ -16,12 +16,12 @@
 #include "ads/cross_promotion.hpp"
 #include "ads/promotion_feed.hpp"
 #include "app/command_line.hpp"
+#include "app/game_clips.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
 #include "platform/web/web_page.hpp"
@@ -76,7 +76,7 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = app::makeGameClips;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {

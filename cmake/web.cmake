@@ -10,8 +10,8 @@ if(NOT EXISTS "${TIDYHOUSE_GAME_FONT}")
   message(FATAL_ERROR "the game's font ${TIDYHOUSE_GAME_FONT} is missing; install fonts-comic-neue")
 endif()
 
-# Emscripten's static SDL2_image, SDL2_mixer and SDL2_ttf packages name only their -static targets.
-foreach(library SDL2_image SDL2_mixer SDL2_ttf)
+# Emscripten's static SDL2_image and SDL2_ttf packages name only their -static targets.
+foreach(library SDL2_image SDL2_ttf)
   if(NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)
     set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES

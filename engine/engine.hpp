@@ -94,6 +94,26 @@ class Engine {
   void addSceneLoadedListener(std::function<void(int)> listener);
   const EngineOptions& options() const { return options_; }
 
+  // What a press at `world` would reach, by the rules of pointer routing (docs/engine.md):
+  // a UI button (pressed when interactable), or else the UI that covers the point, or else an
+  // object through its collider, or a list's background.
+  struct PressTarget {
+    Button* button = nullptr;
+    bool coveredByUi = false;       // a UI element takes the press, whether a button or not
+    GameObject* uiUnder = nullptr;  // the topmost UI element drawn under the finger
+    GameObject* object = nullptr;
+    ScrollView* list = nullptr;
+  };
+  PressTarget pressTargetAt(Vec2 world);
+  // True when an enabled behaviour of the object has a pointer step: a press on it does
+  // something, so it answers a finger's touch area, not only its drawn box.
+  bool answersPointer(const GameObject& object) const;
+  // Where a press reaches the collider's object: its box, grown to a finger's size
+  // (touchArea) when the object answers the pointer.
+  Rect pressArea(const BoxCollider2D& collider) const;
+  // Where a press reaches the button: its box, grown to a finger's size when it is interactable.
+  static Rect pressArea(const Button& button);
+
   // Services.
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -108,6 +128,11 @@ class Engine {
   // The listener volume: 0 silences every sound of the game, 1 lets it play.
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float volume) { listenerVolume_ = volume; }
+  // Under the listener volume, the parents' two switches: the music, and every other sound.
+  float musicVolume() const { return musicVolume_; }
+  void setMusicVolume(float volume) { musicVolume_ = volume; }
+  float effectsVolume() const { return effectsVolume_; }
+  void setEffectsVolume(float volume) { effectsVolume_ = volume; }
   std::mt19937& random() { return random_; }
   // A uniform integer in [0, count).
   int randomIndex(int count);
@@ -184,6 +209,8 @@ class Engine {
   std::vector<Behaviour*> behaviours_;
   std::vector<BoxCollider2D*> colliders_;
   float listenerVolume_ = 1;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   double physicsDebt_ = 0;
   std::uint64_t serial_ = 0;
   int sceneIndex_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 
 #include "engine/components.hpp"
@@ -8,6 +9,21 @@
 #include "engine/object.hpp"
 
 namespace engine {
+
+// The least that a finger's target measures either way, in world units: 44 CSS px (about 7 mm)
+// on a phone whose screen, 390 CSS px high, shows the picture's 10 units (39 px a unit).
+inline constexpr float kMinTouchSize = 1.13f;
+
+// What a press on something drawn over `drawn` answers to: `drawn` grown about its centre to
+// kMinTouchSize either way where it is smaller. An area shrunk to nothing (scale 0) stays out
+// of reach.
+inline Rect touchArea(const Rect& drawn) {
+  if (!(drawn.minX < drawn.maxX && drawn.minY < drawn.maxY)) {
+    return {};
+  }
+  const Vec2 size{std::max(drawn.width(), kMinTouchSize), std::max(drawn.height(), kMinTouchSize)};
+  return Rect::around(drawn.center(), size);
+}
 
 // The one pointer (first finger or mouse) and the back key. The platform feeds
 // events in world coordinates; the engine routes them once per frame.

@@ -12,6 +12,7 @@
 #include "engine/math.hpp"
 #include "engine/services.hpp"
 #include "platform/clip_cache.hpp"
+#include "platform/sound_mixer.hpp"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ class AssetError : public std::runtime_error {
 };
 
 struct RuntimeOptions {
-  bool headless = false;  // SDL offscreen video driver + dummy audio; same rendering code
+  bool headless = false;  // SDL offscreen video driver, no sound device; same rendering code
   bool fullscreen = false;
   int width = 1920, height = 1080;  // window (or offscreen target) size in pixels
   // A window that opens at the largest 16:9 size fitting the display's usable area, or where it
@@ -45,6 +46,9 @@ struct RuntimeOptions {
   ClipMaker makeClips;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
+  // A headless run writes the mix here (16-bit stereo WAV at the mixer's rate), advanced by
+  // advanceAudio in step with the game's clock; empty: no file.
+  std::filesystem::path audioOut;
   // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
   // its canvas instead: a browser takes its own screenshots, and binding a texture as the target
   // makes the browser wait for the graphics process to finish the previous frame.
@@ -60,13 +64,12 @@ struct RenderStats {
   std::size_t drawnSprites = 0;  // world sprites, particles and UI images in the last frame
 };
 
-// How the audio device follows one AudioSource, for tests.
+// How the mixer follows one AudioSource, for tests.
 struct AudioVoiceState {
-  int channel = -1;       // mixer channel, -1 while it has never sounded
-  int starts = 0;         // times the clip was (re)started on the device
+  int starts = 0;         // times the clip was (re)started in the mixer
   bool looping = false;   // started as an endless loop
-  bool sounding = false;  // the mixer is playing it now
-  int volume = 0;         // mixer volume, 0..128
+  bool sounding = false;  // the mixer is playing the source's voice now
+  float gain = 0;         // the voice's gain, 0..1 (the source's volume)
 };
 
 class Runtime {
@@ -114,6 +117,11 @@ class Runtime {
   void setListenerVolume(float volume);  // 0 silences everything
   float listenerVolume() const;
   std::optional<AudioVoiceState> audioVoice(const engine::AudioSource& source) const;
+  // Without a sound device (headless): mixes `seconds` more of game time, into `audioOut` if
+  // given, so that the mix keeps step with the game's clock (call once per frame, after
+  // syncAudio). With a device, its own clock pulls the mix and this does nothing.
+  void advanceAudio(double seconds);
+  SoundMixer& mixer();
 
   // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
   void render(const engine::Engine& engine);

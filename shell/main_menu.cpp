@@ -14,6 +14,7 @@
 #include "engine/tween.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
+#include "shell/sound_switch.hpp"
 
 namespace {
 
@@ -83,6 +84,7 @@ void Logo::fields(engine::FieldVisitor& v) {
   v.field("SoundOff", SoundOff);
   v.field("settingBtn", settingBtn);
   v.field("moregame", moregame);
+  v.field("soundSwitches", soundSwitches);
   v.field("websiteUrl", websiteUrl);
   v.field("rateUrl", rateUrl);
   v.field("rateUsButton", rateUsButton);
@@ -91,6 +93,10 @@ void Logo::fields(engine::FieldVisitor& v) {
 }
 
 // --- Logo: start step ----------------------------------------------------------
+
+void Logo::awake() {
+  shell::applyStoredSoundSwitches(engine());
+}
 
 // The engine follows one finger only, so there is no multi-touch to switch off.
 void Logo::start() {
@@ -266,7 +272,8 @@ void Logo::PlayFunction() {
 }
 
 void Logo::SettingBtnClicked() {
-  if (!shell::toggleSettingsPanel(engine(), {settingBtn, SoundOn, SoundOff, nullptr})) {
+  if (!shell::toggleSettingsPanel(engine(),
+                                  {settingBtn, SoundOn, SoundOff, nullptr, soundSwitches})) {
     warnMissing("settingBtn, SoundOn or SoundOff");
   }
 }

@@ -33,6 +33,9 @@ class Logo : public engine::Behaviour {
   static inline bool isPanelActive = false;
 
   void fields(engine::FieldVisitor& v) override;
+  // The parents' music and effects switches hold from the first frame of a run, wherever it
+  // starts.
+  void awake() override;
   void start() override;
   void update() override;
 
@@ -61,6 +64,8 @@ class Logo : public engine::Behaviour {
   engine::Ref<engine::GameObject> SoundOff;
   engine::Ref<engine::Button> settingBtn;
   engine::Ref<engine::GameObject> moregame;
+  // The parents' music and effects switches, shown with the sound switch.
+  std::vector<engine::Ref<engine::GameObject>> soundSwitches;
   // The studio's web site. It belongs to the scene, not to the settings store,
   // which keeps numbers only.
   std::string websiteUrl;

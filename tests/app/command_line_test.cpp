@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                           return o.headless && o.frames == 60 && o.screenshot == "out.png";
                         },
                         "a headless run of 60 frames with a screenshot"},
+        GoodCommandLine{{"--headless", "--script", "play.txt", "--audio-out", "mix.wav"},
+                        [](const AppOptions& o) { return o.audioOut == "mix.wav"; },
+                        "a headless run that writes its mix"},
         GoodCommandLine{{"--script", "-"},
                         [](const AppOptions& o) {
                           return o.script == "-" && o.frameSeconds() == app::kScriptFrameSeconds;
@@ -119,6 +122,9 @@ TEST_P(BadCommandLines, GiveOneLineNamingTheFlag) {
 INSTANTIATE_TEST_SUITE_P(
     App, BadCommandLines,
     ::testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option --frobnicate"},
+                      BadCommandLine{{"--audio-out", "mix.wav"}, "--audio-out needs --headless"},
+                      BadCommandLine{{"--headless", "--frames", "1", "--audio-out", ""},
+                                     "--audio-out expects a file name"},
                       BadCommandLine{{"level1"}, "unexpected argument \"level1\""},
                       BadCommandLine{{"--frames"}, "--frames expects a value"},
                       BadCommandLine{{"--frames", "0"}, "--frames expects a whole number"},

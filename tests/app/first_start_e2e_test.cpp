@@ -157,7 +157,7 @@ dump
     EXPECT_EQ(sources[0].at("clip"), "music") << "dump " << i;
     EXPECT_EQ(sources[0].at("loop"), true) << "dump " << i;
     EXPECT_EQ(sources[0].at("playing"), true) << "dump " << i;
-    EXPECT_NEAR(sources[0].at("volume").get<double>(), 0.6, 1e-6) << "dump " << i;
+    EXPECT_NEAR(sources[0].at("volume").get<double>(), 1.0, 1e-6) << "dump " << i;
     EXPECT_EQ(dumps[i].at("listenerVolume"), i < kFirstMuted ? 1.0 : 0.0) << "dump " << i;
   }
 

@@ -304,8 +304,8 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
     }
     return keys;
   };
-  EXPECT_EQ(keysOf(dump),
-            (std::set<std::string>{"scene", "time", "log", "listenerVolume", "objects"}));
+  EXPECT_EQ(keysOf(dump), (std::set<std::string>{"scene", "time", "log", "listenerVolume",
+                                                 "musicVolume", "effectsVolume", "objects"}));
   EXPECT_EQ(dump["listenerVolume"], 1.0);
   EXPECT_EQ(dump["scene"], 3);
   EXPECT_NEAR(dump["time"].get<double>(), 1.0 / 60, 1e-9);

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/math.hpp"
 #include "engine/registry.hpp"
-#include "feedback/game_sounds.hpp"
 #include "support/driver.hpp"
 
 namespace roomtest {
@@ -52,7 +52,7 @@ inline std::vector<std::filesystem::path> gameSceneFiles() {
 inline const std::vector<engine::AudioClip>& gameClips() {
   static const std::vector<engine::AudioClip> clips = [] {
     std::vector<engine::AudioClip> out;
-    for (auto& synth : synthesizeGameClips()) {
+    for (auto& synth : app::makeGameClips(44100)) {
       out.push_back({synth.name, synth.seconds(), synth.sampleRate, synth.channels,
                      std::move(synth.samples)});
     }
