@@ -703,7 +703,7 @@ void Runtime::advanceAudio(double seconds) {
   if (until <= impl.audioFrames) {
     return;
   }
-  impl.audioBlock.resize(2 * (until - impl.audioFrames));
+  impl.audioBlock.resize(static_cast<std::size_t>(2 * (until - impl.audioFrames)));
   impl.mixer->render(std::span<std::int16_t>(impl.audioBlock));
   if (impl.audioOut) {
     impl.audioOut->append(impl.audioBlock);
