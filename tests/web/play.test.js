@@ -210,18 +210,13 @@ test("the promotion feed and its icons come through the browser's fetch, within 
   const opened = await game.page.evaluate(() => window.openedForTest);
   assert.deepEqual(opened, [["https://apps.store.example/store/apps/details?id=" +
                              "com.tidyhouse.bubblebath", "_blank", "noopener,noreferrer"]]);
-  // The exit panel's rate button asks for the phone's store; the page opens the store's web page.
+  // A page has no app store and the game names no rating page: its exit panel has no "Rate us",
+  // a button that could only lead nowhere.
   await game.tap("/More Games/Panel/Box/Close");
   await game.until((d) => !shown(d, "/More Games/Panel"), "the panel to close");
   await game.page.keyboard.press("Escape");
-  await game.until((d) => shown(d, "/Canvas/Exit Panel"), "the exit panel");
-  await tapUntil("/Canvas/Exit Panel/Box/Rate", (d) => shown(d, "/Grown-ups Gate/Panel"),
-                 "the gate");
-  await answerGate();
-  await game.until(() => true, "a frame");
-  const rated = await game.page.evaluate(() => window.openedForTest.slice(1));
-  assert.deepEqual(rated, [["https://apps.store.example/store/apps/details?id=com.tidyhouse.game",
-                            "_blank", "noopener,noreferrer"]]);
+  const exitPanel = await game.until((d) => shown(d, "/Canvas/Exit Panel"), "the exit panel");
+  assert.ok(!shown(exitPanel, "/Canvas/Exit Panel/Box/Rate"));
 
   game.log = [];
   await game.load(SCREENS.phone, {network: "wifi", feed: "/feeds/huge.json"});
