@@ -13,6 +13,8 @@
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
+#include "engine/shown_text.hpp"
+#include "feedback/game_clip_names.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
@@ -44,13 +46,13 @@ std::optional<std::vector<ScriptCommand>> readScriptFile(const std::filesystem::
   try {
     text = engine::readFileText(file, kMaxScriptFileBytes);
   } catch (const engine::FileError& error) {
-    std::cerr << "error: cannot read the script file " << shownInput(error.what()) << '\n';
+    std::cerr << "error: cannot read the script file " << engine::escapedText(error.what()) << '\n';
     return std::nullopt;
   }
   try {
     return parseScript(text);
   } catch (const ScriptError& error) {
-    std::cerr << "error: " << error.what() << '\n';
+    std::cerr << "error: " << engine::escapedText(error.what()) << '\n';
     return std::nullopt;
   }
 }
@@ -124,7 +126,7 @@ int runGame(const AppOptions& options) {
   std::string error;
   auto foundAssets = assetDirectory(error);
   if (!foundAssets) {
-    std::cerr << "error: " << error << '\n';
+    std::cerr << "error: " << engine::escapedText(error) << '\n';
     return 1;
   }
   const std::filesystem::path assetDir = *foundAssets;
@@ -143,11 +145,12 @@ int runGame(const AppOptions& options) {
   runtimeOptions.network = options.services.network;
   runtimeOptions.makeClips = makeGameClips;
   runtimeOptions.audioOut = options.audioOut;
+  runtimeOptions.clipNeeds.names = gameClipNames();
   // A script may take screenshots at any frame.
   runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
-    std::cerr << "error: " << error << '\n';
+    std::cerr << "error: " << engine::escapedText(error) << '\n';
     return 1;
   }
 
@@ -185,7 +188,7 @@ int runGame(const AppOptions& options) {
     if (result.end == ScriptResult::End::Failed) {
       // Standard input has had its answer already.
       if (!interactive) {
-        std::cerr << "error: " << result.error << '\n';
+        std::cerr << "error: " << engine::escapedText(result.error) << '\n';
       }
       return 1;
     }
@@ -199,7 +202,7 @@ int runGame(const AppOptions& options) {
 
   if (!options.screenshot.empty()) {
     if (!runtime->screenshot(options.screenshot, error)) {
-      std::cerr << "error: " << error << '\n';
+      std::cerr << "error: " << engine::escapedText(error) << '\n';
       return 1;
     }
   }

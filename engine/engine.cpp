@@ -394,6 +394,7 @@ void Engine::routeInput() {
       dragDue && input_.held_ && list && list->isActiveAndEnabled()) {
     list->dragTo(input_.pointer_);
   }
+  advanceHold(static_cast<float>(time_.unscaledDeltaTime), dragDue);
   // The held object follows every frame after its press, wherever the pointer is.
   if (dragDue && input_.held_) {
     if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
@@ -571,9 +572,17 @@ void Engine::pressAt(Vec2 world) {
   input_.scrolledList_.reset();
 
   const PressTarget target = pressTargetAt(world);
-  if (target.button && target.button->interactable) {
-    target.button->pressed_ = true;
-    input_.pressedButton_ = *target.button;
+  if (Button* button = target.button; button && button->interactable) {
+    button->pressed_ = true;
+    button->held_ = 0;
+    if (input_.drainingButton_.get() == button) {
+      input_.drainingButton_.reset();
+    }
+    input_.pressedButton_ = *button;
+    tellWatchers(PressNotice::Kind::Pressed, button->gameObject(), button);
+  } else if (button) {
+    button->refuse();
+    tellWatchers(PressNotice::Kind::Refused, button->gameObject(), button);
   }
   if (target.list) {
     input_.scrolledList_ = *target.list;
@@ -588,6 +597,7 @@ void Engine::pressAt(Vec2 world) {
       behaviour->onPointerDown();
     }
   }
+  tellWatchers(PressNotice::Kind::Pressed, *target.object, nullptr);
 }
 
 void Engine::releaseAt(Vec2 world) {
@@ -596,8 +606,11 @@ void Engine::releaseAt(Vec2 world) {
   if (Button* button = input_.pressedButton_.get()) {
     button->pressed_ = false;
     input_.pressedButton_.reset();
-    if (button->isActiveAndEnabled() && button->interactable &&
-        touches(pressArea(*button), world)) {
+    tellWatchers(PressNotice::Kind::Released, button->gameObject(), button);
+    if (button->hold > 0) {
+      breakHold(*button);
+    } else if (button->isActiveAndEnabled() && button->interactable &&
+               touches(pressArea(*button), world)) {
       button->click();
     }
   }
@@ -608,8 +621,59 @@ void Engine::releaseAt(Vec2 world) {
         behaviour->onPointerUp();
       }
     }
+    tellWatchers(PressNotice::Kind::Released, *held, nullptr);
   }
   input_.heldObject_.reset();
+}
+
+void Engine::advanceHold(float seconds, bool heldBefore) {
+  if (Button* draining = input_.drainingButton_.get()) {
+    draining->held_ =
+        std::max(0.0f, draining->held_ - seconds * Button::kHoldDrainRate * draining->hold);
+    if (draining->held_ == 0) {
+      input_.drainingButton_.reset();
+    }
+  }
+  Button* button = input_.pressedButton_.get();
+  if (!button || button->hold <= 0 || !input_.held_) {
+    return;
+  }
+  if (!heldBefore) {
+    return;  // the frame of the press counts nothing: a hold is the time the finger stays
+  }
+  if (!button->isActiveAndEnabled() || !button->interactable ||
+      !touches(pressArea(*button), input_.pointer_)) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    breakHold(*button);
+    return;
+  }
+  button->held_ += seconds;
+  if (button->held_ + 1e-4f >= button->hold) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    button->held_ = 0;
+    button->click();
+  }
+}
+
+void Engine::breakHold(Button& button) {
+  button.held_ = std::max(button.held_, Button::kTapFill * button.hold);
+  input_.drainingButton_ = button;
+  tellWatchers(PressNotice::Kind::HoldBroken, button.gameObject(), &button);
+}
+
+void Engine::tellWatchers(PressNotice::Kind kind, GameObject& object, Button* button) {
+  auto& watchers = input_.watchers_;
+  std::erase_if(watchers, [](const Ref<Behaviour>& w) { return !w; });
+  const PressNotice notice{kind, &object, button};
+  // A watcher may start watching while it hears: that one waits for the next press.
+  auto now = watchers;
+  for (const auto& watcher : now) {
+    if (Behaviour* b = watcher.get(); b && b->isActiveAndEnabled()) {
+      b->onPressNotice(notice);
+    }
+  }
 }
 
 }  // namespace engine

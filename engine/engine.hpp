@@ -185,6 +185,11 @@ class Engine {
   void routeInput();
   void pressAt(Vec2 world);
   void releaseAt(Vec2 world);
+  // Counts the held button's hold on, clicks it once the hold is done, and runs
+  // the fill of a hold let go too early back down.
+  void advanceHold(float seconds, bool heldBefore);
+  void breakHold(Button& button);
+  void tellWatchers(PressNotice::Kind kind, GameObject& object, Button* button);
   void endOfFrame();
   void destroyNow(GameObject& object);
   void detach(GameObject& object);

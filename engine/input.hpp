@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
@@ -47,6 +48,9 @@ class Input {
   void setModalRoot(GameObject* root) { modalRoot_ = root; }
   GameObject* modalRoot() const { return modalRoot_.get(); }
 
+  // From now on `watcher` hears of every press, refusal and release (until it is destroyed).
+  void watchPresses(Behaviour& watcher) { watchers_.emplace_back(watcher); }
+
   Vec2 pointerWorld() const { return pointer_; }
   bool pointerHeld() const { return held_; }
   // True during the one frame in which the back key went down.
@@ -68,6 +72,9 @@ class Input {
   Ref<GameObject> modalRoot_;
   Ref<Button> pressedButton_;
   Ref<ScrollView> scrolledList_;
+  // The button whose hold was let go early, while its fill runs back down.
+  Ref<Button> drainingButton_;
+  std::vector<Ref<Behaviour>> watchers_;
 };
 
 }  // namespace engine

@@ -44,6 +44,9 @@ struct RuntimeOptions {
   bool screenshots = false;
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
+  // What a cached set of clips must hold to be used instead of making them
+  // (platform/clip_cache.hpp).
+  ClipNeeds clipNeeds;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
   // A headless run writes the mix here (16-bit stereo WAV at the mixer's rate), advanced by

@@ -116,7 +116,7 @@ class BathroomTest : public RoomFixture {
 
   // Presses the task's button and waits for its tool to arrive.
   void startTask(const Task& task) {
-    click(taskButton(task));
+    clickTask(taskButton(task));
     seconds(RoomBoard::kGlideSeconds + 0.1);
   }
 
