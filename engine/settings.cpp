@@ -285,9 +285,4 @@ std::filesystem::path defaultDataDirectory() {
   return home / ".local" / "share" / "tidyhouse";
 }
 
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& file,
-                                               const std::string& contents) {
-  return writeAtomically(file, contents, {});
-}
-
 }  // namespace engine

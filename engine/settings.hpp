@@ -62,12 +62,6 @@ class SettingsStore {
   WriteHook writeHook_;
 };
 
-// Replaces `file` with `contents` the way the store writes itself: the file always holds either
-// the old or the new contents, whatever happens during the write. For the other small files of
-// the data folder. Returns what went wrong, if anything.
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& file,
-                                               const std::string& contents);
-
 // Where the game keeps its data: $TIDYHOUSE_DATA_DIR if set, else $XDG_DATA_HOME/tidyhouse, else
 // $HOME/.local/share/tidyhouse (the flag --data-dir overrides all of it in the app).
 std::filesystem::path defaultDataDirectory();

@@ -5,7 +5,6 @@
 
 #include "engine/file_text.hpp"
 #include "engine/log.hpp"
-#include "engine/settings.hpp"
 
 namespace platform {
 
@@ -78,10 +77,13 @@ std::optional<WindowPlace> readWindowPlace(const std::filesystem::path& file) {
 }
 
 bool writeWindowPlace(const std::filesystem::path& file, const WindowPlace& place) {
+  std::error_code ignored;  // a folder that cannot be made fails the write, which says so
+  std::filesystem::create_directories(file.parent_path(), ignored);
   const nlohmann::json text{
       {"x", place.x}, {"y", place.y}, {"width", place.width}, {"height", place.height}};
-  if (auto error = engine::writeFileAtomically(file, text.dump() + "\n")) {
-    engine::Log::warning("the window's place is not kept: " + *error);
+  if (const std::string error = engine::writeFileAtomically(file, text.dump() + "\n");
+      !error.empty()) {
+    engine::Log::warning("the window's place is not kept: " + error);
     return false;
   }
   return true;

@@ -84,7 +84,10 @@ TEST(WindowPlaceFileTest, KeepsThePlaceAndRefusesDamage) {
   EXPECT_FALSE(platform::readWindowPlace(file)) << "no file yet";
   ASSERT_TRUE(platform::writeWindowPlace(file, {-20, 35, 1280, 720}));
   EXPECT_EQ(platform::readWindowPlace(file), (WindowPlace{-20, 35, 1280, 720}));
-  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left beside it";
 
   for (const char* damaged : {"", "{", "[1, 2, 3, 4]", R"({"x": 1, "y": 2, "width": 3})",
                               R"({"x": "left", "y": 2, "width": 300, "height": 200})",
