@@ -10,14 +10,17 @@
 #include "app/asset_directory.hpp"
 #include "app/game_clips.hpp"
 #include "app/scene_table.hpp"
+#include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
 #include "engine/shown_text.hpp"
+#include "engine/translation.hpp"
 #include "feedback/game_clip_names.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
+#include "platform/target_services.hpp"
 
 namespace app {
 
@@ -168,6 +171,11 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
+  engine::Translations::setCatalogDirectory(
+      catalogDirectory(platform::programDirectory(), assetDir));
+  engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::speak(
+      startLanguage(options.language, engine.settings(), engine::Translations::systemLanguages()));
   // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere
   // keeps its analytics there as well, so that tests and demos leave the user's alone.
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()

@@ -500,7 +500,11 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   impl->services = makeTargetServices(
       {options.headless, options.packageIdentifier, options.network, options.storePageAddress});
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
-  impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
+  std::vector<std::filesystem::path> faces{*font};
+  for (auto& face : findScriptFonts(options.scriptFontFiles)) {
+    faces.push_back(std::move(face));
+  }
+  impl->texts = std::make_unique<TextCache>(impl->renderer, std::move(faces));
   try {
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->sprites, *impl->texts);
   } catch (const AssetError& e) {

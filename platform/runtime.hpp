@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -38,6 +39,8 @@ struct RuntimeOptions {
   // its own; the query goes along. Empty: a page opens no store links.
   std::string storePageAddress;
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+  // The faces of the other scripts (platform/text_cache.hpp); empty: the system's.
+  std::vector<std::filesystem::path> scriptFontFiles;
   // In a window, frames are drawn straight to it unless screenshots will be asked for: then
   // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
   // always draw offscreen.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/downloaded_images.hpp"
+#include "engine/text_script.hpp"
+#include "engine/translation.hpp"
 #include "platform/effects.hpp"
 #include "platform/runtime.hpp"
 
@@ -692,7 +694,11 @@ void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
   if (fontPixels < 1) {
     return;
   }
-  const RenderedText* set = texts_.get(text.text, fontPixels, box.width, text.align);
+  // The scenes and the code write English; what is drawn is the language's text, shrunk as far
+  // as it must to fit its box.
+  const std::string shown(engine::tr(text.text));
+  fontPixels *= texts_.fitScale(shown, fontPixels, box.width, box.height);
+  const RenderedText* set = texts_.get(shown, fontPixels, box.width, text.align);
   if (!set) {
     return;
   }
@@ -702,9 +708,10 @@ void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
   glyphs.height = static_cast<float>(set->height) * drawScale;
   glyphs.flipX = glyphs.flipY = false;
   float shift = 0;
-  if (text.align == engine::Text::Align::Left) {
+  const auto align = engine::alignAsRead(text.align, engine::writtenRightToLeft(shown));
+  if (align == engine::Text::Align::Left) {
     shift = (glyphs.width - box.width) / 2;
-  } else if (text.align == engine::Text::Align::Right) {
+  } else if (align == engine::Text::Align::Right) {
     shift = (box.width - glyphs.width) / 2;
   }
   glyphs.center = onScreen(box, {shift, 0});
