@@ -194,6 +194,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         result.options.headless = true;
       } else if (argument == "--fullscreen") {
         result.options.fullscreen = true;
+      } else if (argument == "--show-redraw") {
+        result.options.showRedraw = true;
+      } else if (argument == "--full-redraw") {
+        result.options.fullRedraw = true;
       } else if (argument.starts_with("-")) {
         throw UsageError{"unknown option " + shownInput(argument)};
       } else {
@@ -235,6 +239,8 @@ Options:
                            pretend to have this internet connection
   --ads fill|nofill|fail   how the test ads answer requests
   --feed URL               read the promo feed from URL (http or https)
+  --show-redraw            tint the parts of the screen each frame draws again
+  --full-redraw            draw every frame whole (to compare against)
 
 Environment:
   TIDYHOUSE_ASSET_DIR      read the scenes and art from this folder; otherwise they

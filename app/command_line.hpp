@@ -39,6 +39,8 @@ struct AppOptions {
   int startScene = 0;
   bool headless = false;
   bool fullscreen = false;
+  bool showRedraw = false;  // tint what each frame draws again
+  bool fullRedraw = false;  // draw every frame whole
   int width = 1920;
   int height = 1080;
   std::optional<std::int64_t> frames;

@@ -86,7 +86,9 @@ double GameLoop::nextFrameSeconds() {
   auto now = std::chrono::steady_clock::now();
   double seconds = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
-  return std::clamp(seconds, 0.0, kLongestFrame);
+  // A rest while nothing moved is time the game's clock must count: a wait that began before
+  // it ends when it should. Only the rest of the frame is clamped.
+  return std::clamp(seconds, 0.0, kLongestFrame + runtime_.lastRestSeconds());
 }
 
 bool GameLoop::runFrame() {
@@ -136,8 +138,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.makeClips = synthesizeGameClips;
-  // A script may take screenshots at any frame.
-  runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
+  runtimeOptions.showRedraw = options.showRedraw;
+  runtimeOptions.fullRedraw = options.fullRedraw;
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
     std::cerr << "error: " << error << '\n';

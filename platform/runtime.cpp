@@ -38,6 +38,12 @@ constexpr int kMixerChunkBytes = 1024;
 constexpr int kDefaultFrameRate = 60;
 // How long without a touch before a window draws at half its rate.
 constexpr std::chrono::seconds kIdleAfter{2};
+// The rate of a window nobody touches where only endless loops (idle pulses) and sprite effects
+// move: slow, small motions that look as smooth at this rate.
+constexpr int kCalmFrameRate = 20;
+// The longest rest while nothing moves: work that behaviours poll for (answers from the network)
+// still moves on a few times a second.
+constexpr std::chrono::milliseconds kLongestRest{250};
 
 bool isPlayerInput(std::uint32_t type) {
   switch (type) {
@@ -173,9 +179,13 @@ struct Runtime::Impl {
   bool mixerOpen = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  // Frames are drawn here when screenshots may be asked for, so that one can be read back.
+  // The kept frame: drawn into (only where it changed), copied to the window, read back by
+  // screenshots. None on a page.
   SDL_Texture* frame = nullptr;
-  bool offscreen = true;
+  // The window's pixels were lost (uncovered, restored) and must be presented again.
+  bool exposed = false;
+  std::uint64_t framesPresented = 0;
+  double restSeconds = 0;
   // In a window the frames keep to the display's rate, even where presenting does not wait for
   // it, so an idle game does not spin a core.
   bool paced = false;
@@ -232,7 +242,7 @@ struct Runtime::Impl {
 
   bool openWindow(std::string& error);
   void choosePacing();
-  void waitForNextFrame();
+  void waitForNextFrame(const engine::Engine& engine);
   void openMixer();
   void ensureFrame(int width, int height);
   engine::Vec2 windowToPixel(float x, float y) const;
@@ -326,20 +336,47 @@ void Runtime::Impl::choosePacing() {
   lastInput = nextFrame;
 }
 
-void Runtime::Impl::waitForNextFrame() {
+void Runtime::Impl::waitForNextFrame(const engine::Engine& engine) {
+  restSeconds = 0;
   if (!paced) {
     return;
   }
-  auto now = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto now = Clock::now();
+  const engine::Liveliness live = engine.liveliness();
+  const bool held = mouseHeld || finger.has_value();
+  if (!live.moving && !held && !scene->looksMoving()) {
+    // Nothing moves: no frame until the next input, timed step or shine.
+    std::optional<double> wake = live.nextTimer;
+    if (auto look = scene->nextLookChangeIn()) {
+      wake = std::min(*look, wake.value_or(*look));
+    }
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(kLongestRest);
+    if (wake) {
+      rest = std::min(rest, std::chrono::milliseconds(static_cast<long>(std::ceil(*wake * 1000))));
+    }
+    if (rest.count() > 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count()));
+    }
+    const auto woke = Clock::now();
+    restSeconds = std::chrono::duration<double>(woke - now).count();
+    nextFrame = woke;
+    return;
+  }
   if (now < nextFrame) {
     std::this_thread::sleep_for(nextFrame - now);
     now = nextFrame;
   }
   // Nobody has touched the game for a while (a menu waiting, a tablet put down): every other
-  // beat is skipped, which halves the drawing; the next touch brings the full rate back at once.
+  // beat is skipped, which halves the drawing, and where only idle pulses and sprite effects
+  // move, they go at a calm rate; the next touch brings the full rate back at once.
   const bool idle = now - lastInput > kIdleAfter;
+  const bool calm = idle && (!live.moving || live.onlyLoops);
+  const auto period = calm   ? std::chrono::nanoseconds(1'000'000'000 / kCalmFrameRate)
+                      : idle ? framePeriod * 2
+                             : framePeriod;
   // A late frame starts the beat afresh instead of hurrying the ones after it.
-  nextFrame = std::max(nextFrame + (idle ? framePeriod * 2 : framePeriod), now);
+  nextFrame = std::max(nextFrame + std::max(period, framePeriod), now);
 }
 
 void Runtime::Impl::openMixer() {
@@ -369,6 +406,7 @@ void Runtime::Impl::ensureFrame(int width, int height) {
   frameWidth = width;
   frameHeight = height;
   frameDrawn = false;
+  scene->redrawAll();
 }
 
 engine::Vec2 Runtime::Impl::windowToPixel(float x, float y) const {
@@ -405,7 +443,6 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   if (!impl->openWindow(error)) {
     return nullptr;
   }
-  impl->offscreen = options.keepFrames && (options.headless || options.screenshots);
   impl->choosePacing();
   impl->openMixer();
   if (TTF_Init() != 0) {
@@ -432,6 +469,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     error = e.what();
     return nullptr;
   }
+  impl->scene->setAlwaysRedrawAll(options.fullRedraw);
+  impl->scene->setShowRedraw(options.showRedraw);
   impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
   impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
@@ -501,6 +540,11 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     switch (event.type) {
       case SDL_QUIT:
         open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          impl.exposed = true;
+        }
         break;
       case SDL_KEYDOWN:
         if (!event.key.repeat &&
@@ -586,16 +630,18 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  if (impl.offscreen) {
+  const bool kept = impl.options.keepFrames;
+  if (kept) {
     impl.ensureFrame(width, height);
   }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
   impl.sprites->uploadPrepared(kUploadBudget);
   SDL_SetRenderTarget(impl.renderer, impl.frame);
+  bool drawn = false;
   try {
-    impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height), width,
-                     height);
+    drawn = impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height),
+                             width, height, kept ? FrameTarget::Kept : FrameTarget::Fresh);
   } catch (...) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
@@ -603,22 +649,34 @@ void Runtime::render(const engine::Engine& engine) {
   SDL_SetRenderTarget(impl.renderer, nullptr);
   // After the frame's own sprites, which a preparation under way would hold up.
   impl.preparer->follow(engine, width, height);
-  if (impl.offscreen) {
-    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  impl.frameDrawn = impl.frameDrawn || (kept && drawn);
+  // An accelerated renderer's back buffer is not kept between presents: the kept frame is
+  // copied whole each time one is presented.
+  if (drawn || (kept && impl.exposed)) {
+    if (kept) {
+      SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+      SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(impl.renderer);
+    ++impl.framesPresented;
+    impl.exposed = false;
   }
-  SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = impl.offscreen;
-  impl.waitForNextFrame();
+  impl.waitForNextFrame(engine);
+}
+
+double Runtime::lastRestSeconds() const {
+  return impl_->restSeconds;
+}
+
+void Runtime::redrawAll() {
+  impl_->scene->redrawAll();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
-  if (!impl.offscreen) {
-    error =
-        file.string() + (impl.options.keepFrames ? ": this window was opened without screenshots"
-                                                 : ": this runtime keeps no frames");
+  if (!impl.options.keepFrames) {
+    error = file.string() + ": this runtime keeps no frames";
     return false;
   }
   if (!impl.frameDrawn) {
@@ -664,12 +722,20 @@ RenderStats Runtime::renderStats() const {
   stats.cachedRasters = impl_->sprites->rasterCount();
   stats.cachedRasterBytes = impl_->sprites->byteCount();
   stats.drawnSprites = impl_->scene->drawnLastFrame();
+  stats.framesPresented = impl_->framesPresented;
+  const RedrawStats& redraw = impl_->scene->redrawStats();
+  stats.lastFrameDrawn = redraw.drawn;
+  stats.lastFrameWhole = redraw.whole;
+  stats.redrawnRects = redraw.drawn ? redraw.rects : 0;
+  stats.redrawnPixels = redraw.drawn ? redraw.pixels : 0;
   return stats;
 }
 
 void Runtime::dropRenderCaches() {
   impl_->sprites->clear();
   impl_->texts->clear();
+  // The kept frame's pictures are gone: nothing of it may be matched against new ones.
+  impl_->scene->redrawAll();
 }
 
 }  // namespace platform

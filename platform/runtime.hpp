@@ -30,18 +30,20 @@ struct RuntimeOptions {
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
-  // In a window, frames are drawn straight to it unless screenshots will be asked for: then
-  // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
-  // always draw offscreen.
-  bool screenshots = false;
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
-  // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
-  // its canvas instead: a browser takes its own screenshots, and binding a texture as the target
-  // makes the browser wait for the graphics process to finish the previous frame.
+  // Every frame is drawn into a texture that is kept, so that the next frame draws only what
+  // changed, and that screenshots read back. A page draws straight onto its canvas instead
+  // (whole frames, and none while nothing changes): a browser takes its own screenshots, and
+  // binding a texture as the target makes the browser wait for the graphics process to finish
+  // the previous frame.
   bool keepFrames = true;
+  // Every frame drawn whole, as before drawing was retained (to compare against).
+  bool fullRedraw = false;
+  // Tints the rectangles each frame draws again.
+  bool showRedraw = false;
 };
 
 // What the sprite and text caches hold and did, for tests and benchmarks.
@@ -50,7 +52,12 @@ struct RenderStats {
   std::uint64_t textRenders = 0;     // text textures made
   std::size_t cachedRasters = 0;
   std::size_t cachedRasterBytes = 0;
-  std::size_t drawnSprites = 0;  // world sprites, particles and UI images in the last frame
+  std::size_t drawnSprites = 0;       // world sprites, particles and UI images in the last frame
+  std::uint64_t framesPresented = 0;  // frames put on the screen since start
+  bool lastFrameDrawn = false;        // the last render drew anything (else nothing had changed)
+  bool lastFrameWhole = false;        // ... and drew the whole output
+  std::size_t redrawnRects = 0;       // rectangles the last render drew again
+  std::int64_t redrawnPixels = 0;     // pixels within them
 };
 
 // How the audio device follows one AudioSource, for tests.
@@ -95,10 +102,19 @@ class Runtime {
   float listenerVolume() const;
   std::optional<AudioVoiceState> audioVoice(const engine::AudioSource& source) const;
 
-  // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
+  // Draws what changed in the current scene and presents it; presents nothing when nothing
+  // changed. In a window it then waits for the next frame's time: the display's beat while
+  // anything moves (half of it once nobody has touched the game for a while, a calm rate when
+  // only endless loops and sprite effects move), or, when nothing moves, until the next input,
+  // timed step or effect. Throws AssetError for a missing or broken SVG.
   void render(const engine::Engine& engine);
-  // PNG of the last rendered frame at the render size (the whole window, bars included). In a
-  // window opened without `screenshots`, there is none to take.
+  // Seconds the last render waited for input because nothing moved: the game's clock must
+  // count them when it wakes.
+  double lastRestSeconds() const;
+  // The next frame is drawn whole.
+  void redrawAll();
+  // PNG of the last rendered frame at the render size (the whole window, bars included). A
+  // runtime that keeps no frames (a page) has none to take.
   bool screenshot(const std::filesystem::path& file, std::string& error);
 
   // Window coordinates (as in mouse events) to world coordinates through the main camera and
