@@ -8,8 +8,9 @@ namespace {
 
 // Rectangles closer than this are drawn as one.
 constexpr int kNearPixels = 16;
-// More rectangles than this are drawn as the one that holds them all.
-constexpr std::size_t kMostRects = 12;
+// More rectangles than this are drawn as the one that holds them all (each costs a pass over
+// the items drawn above the still layer).
+constexpr std::size_t kMostRects = 96;
 
 bool nearlyMeet(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x - kNearPixels < b.x + b.w && b.x - kNearPixels < a.x + a.w &&
@@ -39,8 +40,18 @@ void DirtyRegion::add(const SDL_Rect& area) {
   if (area.w <= 0 || area.h <= 0 || !SDL_IntersectRect(&area, &view_, &within)) {
     return;
   }
+  // The rectangles held are apart from one another: only the new one can meet them.
+  for (std::size_t i = 0; i < rects_.size();) {
+    if (nearlyMeet(rects_[i], within)) {
+      within = joined(rects_[i], within);
+      rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
   rects_.push_back(within);
-  mergeOverlapping();
+  capCount();
 }
 
 void DirtyRegion::enclose(const std::vector<SDL_Rect>& drawn) {
@@ -84,6 +95,10 @@ void DirtyRegion::mergeOverlapping() {
       }
     }
   }
+  capCount();
+}
+
+void DirtyRegion::capCount() {
   if (rects_.size() > kMostRects) {
     SDL_Rect all = rects_.front();
     for (const SDL_Rect& r : rects_) {

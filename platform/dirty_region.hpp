@@ -25,6 +25,7 @@ class DirtyRegion {
 
  private:
   void mergeOverlapping();
+  void capCount();
 
   SDL_Rect view_{};
   std::vector<SDL_Rect> rects_;

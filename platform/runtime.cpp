@@ -728,6 +728,10 @@ RenderStats Runtime::renderStats() const {
   stats.lastFrameWhole = redraw.whole;
   stats.redrawnRects = redraw.drawn ? redraw.rects : 0;
   stats.redrawnPixels = redraw.drawn ? redraw.pixels : 0;
+  const RedrawTotals& totals = impl_->scene->redrawTotals();
+  stats.wholeFrames = totals.wholeFrames;
+  stats.layerCompositions = totals.layerCompositions;
+  stats.pixelsRedrawn = totals.pixels;
   return stats;
 }
 

@@ -58,6 +58,10 @@ struct RenderStats {
   bool lastFrameWhole = false;        // ... and drew the whole output
   std::size_t redrawnRects = 0;       // rectangles the last render drew again
   std::int64_t redrawnPixels = 0;     // pixels within them
+  // Since start: frames drawn whole, times the still layer was composed, pixels drawn again.
+  std::uint64_t wholeFrames = 0;
+  std::uint64_t layerCompositions = 0;
+  std::int64_t pixelsRedrawn = 0;
 };
 
 // How the audio device follows one AudioSource, for tests.

@@ -33,11 +33,17 @@ constexpr float kSnapPixels = 2;
 constexpr float kLargestCopiedSide = 4096;
 // Nothing fainter than one step of 8-bit alpha is drawn.
 constexpr float kInvisible = 0.5f / 255;
-// Pictures drawn the same way for this many frames in a row join the still layer.
+// Pictures drawn the same way for this many frames in a row join the still layer; one that has
+// changed since its scene started must stand still longer, so that a picture that changes now
+// and then (a shine every two seconds) does not make the layer over and over.
 constexpr int kSettleFrames = 30;
+constexpr int kResettleFrames = 240;
 // When more than this share of the view changed, it is drawn whole: cheaper than many parts.
 constexpr std::int64_t kWholeShareNumerator = 3;
 constexpr std::int64_t kWholeShareDenominator = 5;
+// A resampled picture larger than the view over this may be drawn cut at a redrawn rectangle's
+// edge.
+constexpr std::int64_t kLargestEnclosedShare = 16;
 // Pixels added around a picture's exact box for what drawing it may touch.
 constexpr float kBoundsPadding = 2;
 // How --show-redraw marks a redrawn rectangle.
@@ -90,6 +96,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextC
       sprites_(sprites),
       texts_(texts),
       fills_(renderer),
+      resampled_(renderer),
       downloads_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
@@ -111,6 +118,7 @@ bool SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   looksMoving_ = false;
   nextLookChange_.reset();
   fills_.beginFrame();
+  resampled_.beginFrame();
 
   const engine::Camera* camera = engine.mainCamera();
   const engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
@@ -156,8 +164,12 @@ bool SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   }
   stats_.drawn = changed;
   stats_.layerItems = layerItems_.size();
+  totals_.wholeFrames += stats_.whole ? 1 : 0;
+  totals_.layerCompositions += stats_.layerRebuilt ? 1 : 0;
+  totals_.pixels += stats_.pixels;
 
   std::swap(lastItems_, items_);
+  std::swap(lastParts_, parts_);
   lastIndex_.clear();
   for (std::size_t i = 0; i < lastItems_.size(); ++i) {
     lastIndex_[lastItems_[i].component] = i;
@@ -178,16 +190,30 @@ void SceneRenderer::drawChanges(bool whole) {
     composeLayer(settled);
   }
   if (!whole) {
+    // Pictures copied pixel for pixel (plain fills, rasters at their own size) may be cut at a
+    // rectangle's edge, and so may large resampled ones (the software renderer resamples a
+    // cut picture as it would the whole, and a full-screen dim drawn whole for every small
+    // change beneath it would cost the whole screen); small resampled ones are drawn again
+    // whole, to be safe at little cost.
+    const std::int64_t viewArea = std::int64_t{key_.view.w} * key_.view.h;
     itemBounds_.clear();
     for (std::size_t i = layerItems_.size(); i < items_.size(); ++i) {
-      itemBounds_.push_back(items_[i].bounds);
+      const Measured& item = items_[i];
+      if (!item.exact) {
+        for (std::size_t p = item.firstPart; p < item.firstPart + item.partCount; ++p) {
+          const SDL_Rect& rect = parts_[p].rect;
+          if (!parts_[p].exact &&
+              std::int64_t{rect.w} * rect.h * kLargestEnclosedShare <= viewArea) {
+            itemBounds_.push_back(rect);
+          }
+        }
+      }
     }
     dirty_.enclose(itemBounds_);
     if (showRedraw_) {
       changes_.enclose(itemBounds_);
       toTint_ = changes_.rects();
     }
-    const std::int64_t viewArea = std::int64_t{key_.view.w} * key_.view.h;
     whole = dirty_.area() * kWholeShareDenominator > viewArea * kWholeShareNumerator;
   }
   if (whole) {
@@ -233,7 +259,7 @@ void SceneRenderer::drawAbove(const SDL_Rect* area) {
   for (std::size_t i = layerItems_.size(); i < items_.size(); ++i) {
     const Measured& item = items_[i];
     if (item.bounds.w > 0 && (!area || SDL_HasIntersection(&item.bounds, area)) &&
-        setClip(item.clip)) {
+        setClip(item.clip, area)) {
       drawComponent(*item.component, item.tint);
     }
   }
@@ -296,7 +322,9 @@ bool SceneRenderer::layerStillHolds() const {
 
 std::size_t SceneRenderer::settledItems() const {
   std::size_t count = 0;
-  while (count < items_.size() && items_[count].stillFrames >= kSettleFrames) {
+  while (count < items_.size() &&
+         items_[count].stillFrames >=
+             (items_[count].changedBefore ? kResettleFrames : kSettleFrames)) {
     ++count;
   }
   return count;
@@ -318,8 +346,10 @@ void SceneRenderer::tintRedrawn() {
 
 void SceneRenderer::measureItems(std::size_t firstUiShown) {
   items_.clear();
+  parts_.clear();
   auto measure = [this](const engine::Component* component, const Tint& tint, const Clip& clip) {
     Measured item{component, tint, clip};
+    item.firstPart = static_cast<std::uint32_t>(parts_.size());
     measuredLook_ = 0x9e3779b97f4a7c15ull;
     measuredBounds_ = {};
     if (auto rect = clipRect(clip)) {
@@ -337,6 +367,9 @@ void SceneRenderer::measureItems(std::size_t firstUiShown) {
     }
     item.bounds = measuredBounds_;
     item.look = measuredLook_;
+    item.partCount = static_cast<std::uint32_t>(parts_.size()) - item.firstPart;
+    item.exact = std::all_of(parts_.begin() + item.firstPart, parts_.end(),
+                             [](const Part& part) { return part.exact; });
     items_.push_back(item);
   };
   if (firstUiShown == 0) {
@@ -363,7 +396,7 @@ bool SceneRenderer::findChanges(bool fresh) {
       // What a scene shows at its start counts as still until it changes (most of it never
       // does); what appears later (a popup, a burst) is likely to move on.
       item.stillFrames = fresh ? kSettleFrames : 0;
-      dirty_.add(item.bounds);
+      addParts(item, parts_);
       continue;
     }
     Measured& before = lastItems_[found->second];
@@ -372,20 +405,28 @@ bool SceneRenderer::findChanges(bool fresh) {
     }
     seenAny = true;
     lastSeen = found->second;
+    item.changedBefore = before.changedBefore;
     if (before.look == item.look && SDL_RectEquals(&before.bounds, &item.bounds)) {
       item.stillFrames = before.stillFrames + 1;
     } else {
-      dirty_.add(before.bounds);
-      dirty_.add(item.bounds);
+      item.changedBefore = true;
+      addParts(before, lastParts_);
+      addParts(item, parts_);
     }
     before.component = nullptr;  // met: what remains unmet below is gone
   }
   for (const Measured& before : lastItems_) {
     if (before.component) {
-      dirty_.add(before.bounds);
+      addParts(before, lastParts_);
     }
   }
   return inOrder;
+}
+
+void SceneRenderer::addParts(const Measured& item, const std::vector<Part>& parts) {
+  for (std::size_t p = item.firstPart; p < item.firstPart + item.partCount; ++p) {
+    dirty_.add(parts[p].rect);
+  }
 }
 
 std::optional<SDL_Rect> SceneRenderer::clipRect(const Clip& clip) const {
@@ -406,7 +447,7 @@ void SceneRenderer::noteValue(std::uint64_t value) {
 }
 
 void SceneRenderer::note(const void* picture, const SDL_FRect& target, float angle, int flip,
-                         SDL_Color color, const SDL_Rect* part) {
+                         SDL_Color color, SDL_Rect source) {
   noteValue(reinterpret_cast<std::uintptr_t>(picture));
   const auto bits = [](float f) { return std::uint64_t{std::bit_cast<std::uint32_t>(f)}; };
   noteValue((bits(target.x) << 32) | bits(target.y));
@@ -414,10 +455,8 @@ void SceneRenderer::note(const void* picture, const SDL_FRect& target, float ang
   noteValue((bits(angle) << 32) | static_cast<std::uint32_t>(flip));
   noteValue((std::uint64_t{color.r} << 24) | (std::uint64_t{color.g} << 16) |
             (std::uint64_t{color.b} << 8) | color.a);
-  if (part) {
-    noteValue((std::uint64_t(std::uint32_t(part->x)) << 32) | std::uint32_t(part->y));
-    noteValue((std::uint64_t(std::uint32_t(part->w)) << 32) | std::uint32_t(part->h));
-  }
+  noteValue((std::uint64_t(std::uint32_t(source.x)) << 32) | std::uint32_t(source.y));
+  noteValue((std::uint64_t(std::uint32_t(source.w)) << 32) | std::uint32_t(source.h));
   // The box turned about its centre, out to whole pixels and a little beyond: resampling and
   // the software renderer's rotated copies may touch a pixel past the exact edge.
   float halfWidth = target.w / 2;
@@ -447,6 +486,11 @@ void SceneRenderer::note(const void* picture, const SDL_FRect& target, float ang
   } else {
     SDL_UnionRect(&measuredBounds_, &shown, &measuredBounds_);
   }
+  // Copied pixel for pixel: cut at any edge, it leaves the pixels inside as they would be.
+  const bool exact = angle == 0 && flip == 0 && target.w == static_cast<float>(source.w) &&
+                     target.h == static_cast<float>(source.h) && target.x == std::floor(target.x) &&
+                     target.y == std::floor(target.y);
+  parts_.push_back({shown, exact});
 }
 
 std::vector<RasterRequest> SceneRenderer::rastersFor(const engine::Engine& engine,
@@ -485,11 +529,14 @@ void SceneRenderer::addListClip(const engine::ScrollView& list) {
   listClips_.push_back({list.content.get(), SDL_Rect{left, top, right - left, bottom - top}});
 }
 
-bool SceneRenderer::setClip(const Clip& clip) {
+bool SceneRenderer::setClip(const Clip& clip, const SDL_Rect* area) {
   const PixelRect& v = view_->view();
   SDL_Rect wanted{v.x, v.y, v.width, v.height};
   if (clip && !SDL_IntersectRect(&wanted, &*clip, &wanted)) {
     return false;  // an empty clip rectangle would mean no clipping to SDL
+  }
+  if (area && !SDL_IntersectRect(&wanted, area, &wanted)) {
+    return false;
   }
   if (!currentClip_ || !SDL_RectEquals(&*currentClip_, &wanted)) {
     currentClip_ = wanted;
@@ -641,9 +688,28 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, Scr
     // software renderer copies it without resampling.
     target = {std::round(box.center.x - nativeWidth / 2),
               std::round(box.center.y - nativeHeight / 2), nativeWidth, nativeHeight};
+  } else if (!huge && box.angle == 0 && flip == 0 && resampled_.used() &&
+             box.width * box.height * kLargestEnclosedShare >
+                 static_cast<float>(key_.view.w) * static_cast<float>(key_.view.h)) {
+    const auto wide = static_cast<int>(std::lround(box.width));
+    const auto high = static_cast<int>(std::lround(box.height));
+    const SDL_Rect whole = part ? *part : SDL_Rect{0, 0, width, height};
+    const std::size_t madeBefore = resampled_.count();
+    if (SDL_Texture* copy = resampled_.get(texture, whole, wide, high)) {
+      texture = copy;
+      part = nullptr;
+      width = wide;
+      height = high;
+      target = {std::round(box.center.x - static_cast<float>(wide) / 2),
+                std::round(box.center.y - static_cast<float>(high) / 2), static_cast<float>(wide),
+                static_cast<float>(high)};
+    }
+    if (resampled_.count() != madeBefore && currentClip_) {
+      SDL_RenderSetClipRect(renderer_, &*currentClip_);  // the copy's own target reset it
+    }
   }
   if (measuring_) {
-    note(texture, target, box.angle, flip, color, part);
+    note(texture, target, box.angle, flip, color, part ? *part : SDL_Rect{0, 0, width, height});
     return;
   }
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
@@ -931,7 +997,7 @@ bool SceneRenderer::drawPlainRect(const ScreenBox& box, SDL_Color color) {
     note(&fills_,
          SDL_FRect{static_cast<float>(shown.x), static_cast<float>(shown.y),
                    static_cast<float>(shown.w), static_cast<float>(shown.h)},
-         0, 0, color, nullptr);
+         0, 0, color, SDL_Rect{0, 0, shown.w, shown.h});
   } else {
     fills_.fill(shown, color);
   }

@@ -14,6 +14,7 @@
 #include "platform/dirty_region.hpp"
 #include "platform/downloaded_image_textures.hpp"
 #include "platform/plain_fills.hpp"
+#include "platform/resampled_pictures.hpp"
 #include "platform/sprite_cache.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
@@ -36,6 +37,13 @@ struct RedrawStats {
   std::size_t rects = 0;       // rectangles drawn again
   std::int64_t pixels = 0;     // pixels within them
   std::size_t layerItems = 0;  // pictures held by the still layer
+};
+
+// RedrawStats summed over every frame since the renderer was made.
+struct RedrawTotals {
+  std::uint64_t wholeFrames = 0;
+  std::uint64_t layerCompositions = 0;
+  std::int64_t pixels = 0;
 };
 
 // Draws one frame of the scene into the renderer's current target: the camera's background,
@@ -68,6 +76,7 @@ class SceneRenderer {
   // Tints the rectangles each frame draws again, so a person can see what is drawn.
   void setShowRedraw(bool show) { showRedraw_ = show; }
   const RedrawStats& redrawStats() const { return stats_; }
+  const RedrawTotals& redrawTotals() const { return totals_; }
   // Whether what is drawn changes by itself as time passes (a jelly wobble, a shine under way),
   // and how soon a still look starts to change (the next shine), in seconds; nullopt: never.
   bool looksMoving() const { return looksMoving_; }
@@ -106,15 +115,24 @@ class SceneRenderer {
     Tint tint;
     Clip clip;
   };
+  // One picture an item draws (a sprite, its shine, one particle), cut to the item's clip.
+  struct Part {
+    SDL_Rect rect{};
+    bool exact = false;  // copied pixel for pixel, so it may be drawn cut at any edge
+  };
   // One item as the frame draws it: where it draws (its bounds cut to its clip, whole pixels;
-  // empty when it shows nothing) and a fingerprint of how.
+  // empty when it shows nothing), its pictures, and a fingerprint of how.
   struct Measured {
     const engine::Component* component = nullptr;
     Tint tint;
     Clip clip;
     SDL_Rect bounds{};
     std::uint64_t look = 0;
-    int stillFrames = 0;  // frames it has been drawn the same way in a row
+    std::uint32_t firstPart = 0;  // in the frame's parts
+    std::uint32_t partCount = 0;
+    bool exact = true;           // every part is
+    int stillFrames = 0;         // frames it has been drawn the same way in a row
+    bool changedBefore = false;  // since its scene started
   };
   // What decides whether a kept frame or layer can be built on.
   struct FrameKey {
@@ -156,16 +174,19 @@ class SceneRenderer {
   // Tints toTint_ (--show-redraw) and remembers it, to be drawn away next frame.
   void tintRedrawn();
   // While measuring, records a texture or fill drawn over `target` instead of drawing it.
+  // `source`: the part of the picture drawn.
   void note(const void* picture, const SDL_FRect& target, float angle, int flip, SDL_Color color,
-            const SDL_Rect* part);
+            SDL_Rect source);
+  // Adds every picture of `item` (one of `parts`) to the dirty region.
+  void addParts(const Measured& item, const std::vector<Part>& parts);
   void noteValue(std::uint64_t value);
   // The view cut to `clip`, or nothing when nothing of an item can show.
   std::optional<SDL_Rect> clipRect(const Clip& clip) const;
   void addListClip(const engine::ScrollView& list);
   void collect(const engine::GameObject& object, bool inUi, Tint tint, Clip clip);
-  // Limits drawing to the view and, when given, to `clip` as well; false when
+  // Limits drawing to the view and, when given, to `clip` and `area` as well; false when
   // nothing of the item can show.
-  bool setClip(const Clip& clip);
+  bool setClip(const Clip& clip, const SDL_Rect* area = nullptr);
   // The rasters the collected items draw, so the sprite cache makes the new ones all at once.
   void requestRasters();
   // The last UI item that covers the whole view with one opaque colour (a full-screen ad's
@@ -214,6 +235,7 @@ class SceneRenderer {
   Clip currentClip_;
   std::vector<RasterRequest> requests_;
   PlainFills fills_;
+  ResampledPictures resampled_;
   DownloadedImageTextures downloads_;
 
   // Retained drawing.
@@ -223,6 +245,8 @@ class SceneRenderer {
   std::uint64_t measuredLook_ = 0;
   std::vector<Measured> items_;
   std::vector<Measured> lastItems_;
+  std::vector<Part> parts_;
+  std::vector<Part> lastParts_;
   std::unordered_map<const engine::Component*, std::size_t> lastIndex_;
   DirtyRegion changes_;  // what changed, without last frame's tint to draw away
   std::vector<SDL_Rect> toTint_;
@@ -243,6 +267,7 @@ class SceneRenderer {
   bool looksMoving_ = false;
   std::optional<double> nextLookChange_;
   RedrawStats stats_;
+  RedrawTotals totals_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/particles.hpp"
@@ -40,6 +41,19 @@ class RedrawTest : public RuntimeTest {
     title.fontSize = 60;
     title.size = {400, 100};
     title.gameObject().setLocalPosition({300, -300, 0});
+  }
+
+  // Over the room, as a close-up lies over it: a translucent cover stretched out of its
+  // picture's shape and a large turned panel, both resampled, so that what changes beneath is
+  // drawn through pictures cut at the redrawn rectangles' edges.
+  void coverRoom() {
+    auto& veil = sprite("Veil", "test/halves.svg", {0.3f, 0.1f, 0}, {17.3f, 9.7f});
+    veil.sortingOrder = 30;
+    veil.color.a = 0.5f;
+    auto& panel = sprite("Panel", "test/top-and-bottom.svg", {1, 0.5f, 0}, {7.3f, 3.1f});
+    panel.gameObject().setLocalRotation({0, 0, 20});
+    panel.sortingOrder = 31;
+    panel.color.a = 0.6f;
   }
 
   void frames(int count) {
@@ -95,21 +109,28 @@ struct OneChange {
   double mostOfView;
 };
 
-class OneChangeTest : public RedrawTest, public ::testing::WithParamInterface<OneChange> {};
+class OneChangeTest : public RedrawTest,
+                      public ::testing::WithParamInterface<std::tuple<OneChange, bool>> {
+ protected:
+  const OneChange& change() const { return std::get<0>(GetParam()); }
+};
 
 TEST_P(OneChangeTest, RedrawsOnlyItsRectanglesAndLeavesTheFrameAWholeRedrawWouldDraw) {
   buildRoom();
+  if (std::get<1>(GetParam())) {
+    coverRoom();
+  }
   frames(kSettle);
   runtime().render(engine);
   ASSERT_FALSE(runtime().renderStats().lastFrameDrawn) << "a still scene drew a frame";
 
-  GetParam().apply(engine);
+  change().apply(engine);
   runtime().render(engine);
   const platform::RenderStats stats = runtime().renderStats();
   EXPECT_TRUE(stats.lastFrameDrawn);
   EXPECT_FALSE(stats.lastFrameWhole);
   EXPECT_GE(stats.redrawnRects, 1u);
-  EXPECT_LE(static_cast<double>(stats.redrawnPixels), GetParam().mostOfView * kWidth * kHeight);
+  EXPECT_LE(static_cast<double>(stats.redrawnPixels), change().mostOfView * kWidth * kHeight);
   expectSameAsWhole();
 }
 
@@ -117,50 +138,53 @@ auto find(engine::Engine& world, const char* path) {
   return world.find(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, OneChangeTest,
-    ::testing::Values(
-        // The mop's old and new places lie close: one rectangle holds both.
-        OneChange{"Moved",
-                  [](engine::Engine& w) {
-                    find(w, "/Mop")->setLocalPosition({2, 0, 0});
-                  },
-                  0.03},
-        OneChange{"Faded",
-                  [](engine::Engine& w) {
-                    find(w, "/Disc")->getComponent<engine::SpriteRenderer>()->color.a = 0.4f;
-                  },
-                  0.02},
-        OneChange{"Turned",
-                  [](engine::Engine& w) {
-                    find(w, "/Mop")->setLocalRotation({0, 0, 30});
-                  },
-                  0.02},
-        OneChange{"NewSprite",
-                  [](engine::Engine& w) {
-                    find(w, "/Disc")->getComponent<engine::SpriteRenderer>()->sprite =
-                        "test/red.svg";
-                  },
-                  0.02},
-        OneChange{"NewText",
-                  [](engine::Engine& w) {
-                    find(w, "/Canvas/Title")->getComponent<engine::Text>()->text = "Well done!";
-                  },
-                  0.05},
-        OneChange{"Hidden", [](engine::Engine& w) { find(w, "/Mop")->setActive(false); }, 0.02},
-        // Under the mop: the mop is drawn again over it, whole.
-        OneChange{"FurnitureUnderAMop",
-                  [](engine::Engine& w) {
-                    find(w, "/Tub")->setLocalPosition({2.5f, 0.8f, 0});
-                  },
-                  0.1},
-        OneChange{
-            "PressedButtonShade",
-            [](engine::Engine& w) {
-              find(w, "/Canvas/Home")->getComponent<engine::Image>()->color = {0.5f, 0.5f, 0.5f, 1};
-            },
-            0.02}),
-    [](const ::testing::TestParamInfo<OneChange>& change) { return change.param.name; });
+const std::vector<OneChange> kChanges{
+    // The mop's old and new places lie close: one rectangle holds both.
+    OneChange{"Moved",
+              [](engine::Engine& w) {
+                find(w, "/Mop")->setLocalPosition({2, 0, 0});
+              },
+              0.03},
+    OneChange{"Faded",
+              [](engine::Engine& w) {
+                find(w, "/Disc")->getComponent<engine::SpriteRenderer>()->color.a = 0.4f;
+              },
+              0.02},
+    OneChange{"Turned",
+              [](engine::Engine& w) {
+                find(w, "/Mop")->setLocalRotation({0, 0, 30});
+              },
+              0.02},
+    OneChange{"NewSprite",
+              [](engine::Engine& w) {
+                find(w, "/Disc")->getComponent<engine::SpriteRenderer>()->sprite = "test/red.svg";
+              },
+              0.02},
+    OneChange{"NewText",
+              [](engine::Engine& w) {
+                find(w, "/Canvas/Title")->getComponent<engine::Text>()->text = "Well done!";
+              },
+              0.05},
+    OneChange{"Hidden", [](engine::Engine& w) { find(w, "/Mop")->setActive(false); }, 0.02},
+    // Under the mop: the mop is drawn again over it, whole.
+    OneChange{"FurnitureUnderAMop",
+              [](engine::Engine& w) {
+                find(w, "/Tub")->setLocalPosition({2.5f, 0.8f, 0});
+              },
+              0.1},
+    OneChange{
+        "PressedButtonShade",
+        [](engine::Engine& w) {
+          find(w, "/Canvas/Home")->getComponent<engine::Image>()->color = {0.5f, 0.5f, 0.5f, 1};
+        },
+        0.02}};
+
+INSTANTIATE_TEST_SUITE_P(Changes, OneChangeTest,
+                         ::testing::Combine(::testing::ValuesIn(kChanges), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<OneChange, bool>>& test) {
+                           return std::get<0>(test.param).name +
+                                  (std::get<1>(test.param) ? "UnderACover" : "");
+                         });
 
 TEST_F(RedrawTest, AStillSceneDrawsNoFrameForASecond) {
   buildRoom();
