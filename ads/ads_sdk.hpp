@@ -12,10 +12,18 @@
 // inside the call that caused it, so a handler may call back into the SDK.
 namespace ads {
 
-// One ad request: keywords and extras that the ad network reads.
+// The most grown-up content an ad may show, lowest first: general audiences, parental guidance,
+// teens, mature audiences.
+enum class AdContentRating { G, PG, T, MA };
+
+// One ad request: keywords and extras that the ad network reads, and who the ad is for. A
+// request is for a grown-up until it says otherwise.
 struct AdRequest {
   std::vector<std::string> keywords;
   std::map<std::string, std::string> extras;
+  bool childDirected = false;      // the app is directed at children (no behavioural ads)
+  bool underAgeOfConsent = false;  // the user is under the age of consent for data use
+  AdContentRating maxContentRating = AdContentRating::MA;
 };
 
 class AdRequestBuilder {
@@ -26,6 +34,18 @@ class AdRequestBuilder {
   }
   AdRequestBuilder& addExtra(std::string key, std::string value) {
     request_.extras[std::move(key)] = std::move(value);
+    return *this;
+  }
+  AdRequestBuilder& tagForChildDirectedTreatment(bool childDirected) {
+    request_.childDirected = childDirected;
+    return *this;
+  }
+  AdRequestBuilder& tagForUnderAgeOfConsent(bool underAge) {
+    request_.underAgeOfConsent = underAge;
+    return *this;
+  }
+  AdRequestBuilder& setMaxAdContentRating(AdContentRating rating) {
+    request_.maxContentRating = rating;
     return *this;
   }
   AdRequest build() const { return request_; }

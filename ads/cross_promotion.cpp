@@ -78,6 +78,13 @@ void ServerIconAD::awake() {
       placement->setActive(false);
     }
   }
+  if (!offersMoreGames()) {
+    // No feed was configured: nothing is fetched and there is no button that could show nothing.
+    if (moreGamesButton) {
+      moreGamesButton->setActive(false);
+    }
+    return;
+  }
   engine().routines().start(*this).then([this] { attemptFetch(); });
 }
 
@@ -104,6 +111,10 @@ void ServerIconAD::operations(engine::OperationTable<ServerIconAD>& ops) {
 
 std::string ServerIconAD::feedAddress() const {
   return feedOverride().empty() ? fetchURL : feedOverride();
+}
+
+bool ServerIconAD::offersMoreGames() const {
+  return !feedAddress().empty();
 }
 
 void ServerIconAD::attemptFetch() {

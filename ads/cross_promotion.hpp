@@ -15,8 +15,8 @@
 
 // The more-games panel: icons of the studio's other apps, each opening that
 // app's store page. The list comes from the promotion feed, fetched when the
-// scene starts. Icons are then downloaded in feed order, a few at a time, and
-// only as many as the panel has slots: the icon slot k shows the k-th entry
+// scene starts, if one is configured (offersMoreGames). Icons are then downloaded in feed order, a
+// few at a time, and only as many as the panel has slots: the icon slot k shows the k-th entry
 // whose icon decoded, so an entry with a broken icon gives its place to the
 // next one. Only the first kMostFeedEntries entries of a feed are read.
 //
@@ -53,6 +53,10 @@ class ServerIconAD : public engine::Behaviour {
 
   static void operations(engine::OperationTable<ServerIconAD>& ops);
 
+  // Whether a feed is configured (--feed, or the scene's fetchURL). Without one the game fetches
+  // nothing and the menu shows no more-games button: a button that could never show a game.
+  bool offersMoreGames() const;
+
   // The index in fetchedAds of the entry icon slot `slot` shows: the slot-th entry, in feed
   // order, whose icon decoded. Empty while that is not known yet, and for good when there is
   // none; slotMayFill tells which.
@@ -64,7 +68,7 @@ class ServerIconAD : public engine::Behaviour {
   void ShowAdsPanel();
   void HideAdsPanel();
 
-  // Set in the scene.
+  // Set in the scene: empty in the game's own, where only --feed configures a feed.
   std::string fetchURL;
   engine::Ref<engine::GameObject> AdsPanel;
   std::vector<engine::Ref<engine::GameObject>> iconsPlacements;

@@ -92,11 +92,15 @@ void MobAdsNetwork::onAdsInitialized() {
   }
 }
 
-// Unless the player agreed to personalised ads, every request asks for
-// non-personalised ones.
+// The players are small children: every request says so, both as an app directed at children
+// and as a user under the age of consent, and asks for ads fit for general audiences only. Unless
+// a grown-up agreed to personalised ads, it also asks for non-personalised ones.
 ads::AdRequest MobAdsNetwork::CreateAdRequest() const {
   ads::AdRequestBuilder builder;
-  builder.addKeyword("game");
+  builder.addKeyword("game")
+      .tagForChildDirectedTreatment(true)
+      .tagForUnderAgeOfConsent(true)
+      .setMaxAdContentRating(ads::AdContentRating::G);
   if (engine().settings().getInt("ConsentSet") != 1) {
     builder.addExtra("npa", "1");
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_services.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
@@ -38,14 +39,17 @@ void RewardedScript::fields(engine::FieldVisitor& v) {
 
 // Unlocks earned in earlier visits or runs. Only here do the items lose their
 // locked tint: an unlock earned during this visit leaves the colours alone.
+// A game that shows no ads has no video to unlock anything with: there every
+// item is open, no lock is drawn, and nothing is stored.
 void RewardedScript::start() {
+  const bool videosPlay = ads::AdServices::sdk() != nullptr;
   for (std::size_t i = 0; i < lockButton.size(); ++i) {
     engine::GameObject* lock = lockButton[i].get();
     if (!lock) {
       warnMissing("lock button " + std::to_string(i));
       return;
     }
-    if (engine().settings().getInt(lock->name()) != kUnlocked) {
+    if (videosPlay && engine().settings().getInt(lock->name()) != kUnlocked) {
       continue;
     }
     lock->setActive(false);

@@ -18,7 +18,8 @@
 //
 // In the game the kitchen and the bedroom start locked (keys "KitchenLock"
 // and "BedroomLock"); the bathroom and the dining room are always free, so a
-// child can play at once without any video.
+// child can play at once without any video. A game that shows no ads (the
+// desktop's and the page's default) opens every lock.
 class RewardedScript : public engine::Behaviour {
  public:
   // The reward lands this long after the ads report it, in real time, so

@@ -108,6 +108,13 @@ std::filesystem::path dataDirectory(std::string_view text) {
   return std::string(text);
 }
 
+std::filesystem::path audioFile(std::string_view text) {
+  if (text.empty()) {
+    throw UsageError{"--audio-out expects a file name, not an empty one"};
+  }
+  return std::string(text);
+}
+
 using Setter = std::function<void(AppOptions&, std::string_view)>;
 
 // Flags that take a value, and what each does with it.
@@ -118,6 +125,7 @@ const std::map<std::string_view, Setter>& valueFlags() {
       {"--frames", [](AppOptions& o, std::string_view v) { o.frames = frameCount(v); }},
       {"--fixed-dt", [](AppOptions& o, std::string_view v) { o.fixedDt = frameTime(v); }},
       {"--screenshot", [](AppOptions& o, std::string_view v) { o.screenshot = std::string(v); }},
+      {"--audio-out", [](AppOptions& o, std::string_view v) { o.audioOut = audioFile(v); }},
       {"--script", [](AppOptions& o, std::string_view v) { o.script = std::string(v); }},
       {"--size", [](AppOptions& o, std::string_view v) { windowSize(v, o); }},
       {"--network",
@@ -130,9 +138,11 @@ const std::map<std::string_view, Setter>& valueFlags() {
        }},
       {"--ads",
        [](AppOptions& o, std::string_view v) {
-         o.services.ads = choice<AdFill>(
-             "--ads", v,
-             {{"fill", AdFill::Fill}, {"nofill", AdFill::NoFill}, {"fail", AdFill::Fail}});
+         o.services.ads = choice<ads::AdMode>("--ads", v,
+                                              {{"none", ads::AdMode::None},
+                                               {"fill", ads::AdMode::Fill},
+                                               {"nofill", ads::AdMode::NoFill},
+                                               {"fail", ads::AdMode::Fail}});
        }},
       {"--feed", [](AppOptions& o, std::string_view v) { o.services.feedUrl = feedUrl(v); }},
   };
@@ -142,6 +152,9 @@ const std::map<std::string_view, Setter>& valueFlags() {
 void checkCombination(const AppOptions& options) {
   if (options.headless && !options.frames && !options.script) {
     throw UsageError{"--headless needs --frames N or --script FILE, or the run would never end"};
+  }
+  if (!options.audioOut.empty() && !options.headless) {
+    throw UsageError{"--audio-out needs --headless: a window's sound goes to the sound device"};
   }
   if (options.headless && options.fullscreen) {
     throw UsageError{"--fullscreen needs a window; it cannot go with --headless"};
@@ -233,12 +246,18 @@ Options:
   --fixed-dt S             every frame advances S seconds, 0.001 to 1 (default with
                            --script: 1/60; otherwise real time)
   --screenshot FILE        write a PNG of the last frame
+  --audio-out FILE         with --headless: write what a player would hear, the whole
+                           mix, as a 16-bit 44.1 kHz stereo WAV in step with the game's
+                           clock (docs/sound.md)
   --script FILE            play an input script (docs/script.md); "-" reads standard
                            input and answers each line on standard output
   --network offline|carrier|wifi
                            pretend to have this internet connection
-  --ads fill|nofill|fail   how the test ads answer requests
-  --feed URL               read the promo feed from URL (http or https)
+  --ads none|fill|nofill|fail
+                           none (the default) shows no ads and opens every room;
+                           the others show test ads that load, find no ad, or fail
+  --feed URL               show the more-games button with the promotion feed at URL
+                           (http or https); without a feed nothing is fetched
   --show-redraw            tint the parts of the screen each frame draws again
   --full-redraw            draw every frame whole (to compare against)
 

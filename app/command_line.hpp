@@ -7,20 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/ad_mode.hpp"
 #include "engine/services.hpp"
 
 namespace app {
-
-// How the test ads behave, for tests and demos.
-enum class AdFill { Fill, NoFill, Fail };
 
 // Settings for the game's outside services, taken from the command line. They
 // are checked at start-up so that a mistyped flag fails at once; the ad and
 // feed services read them once those services exist.
 struct ServiceOptions {
   std::optional<engine::Reachability> network;  // unset: the machine's own connection
-  std::optional<AdFill> ads;                    // unset: the test ads' defaults
-  std::string feedUrl;                          // empty: the game's own promo feed
+  ads::AdMode ads = ads::AdMode::None;          // a family's game shows no ads
+  std::string feedUrl;                          // empty: the scene's, if it names one
 };
 
 // The frame time of a script run unless --fixed-dt says otherwise.
@@ -46,6 +44,7 @@ struct AppOptions {
   std::optional<std::int64_t> frames;
   std::optional<double> fixedDt;
   std::filesystem::path screenshot;
+  std::filesystem::path audioOut;     // with --headless: the mix as WAV
   std::optional<std::string> script;  // "-" reads standard input
   ServiceOptions services;
 

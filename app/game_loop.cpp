@@ -4,16 +4,15 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
-#include "ads/test_ads_sdk.hpp"
 #include "app/asset_directory.hpp"
+#include "app/game_clips.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
@@ -36,16 +35,6 @@ std::optional<std::filesystem::path> assetDirectory(std::string& error) {
   }
   search.programDirectory = platform::programDirectory();
   return findAssetDirectory(search, error);
-}
-
-ads::TestAdsSettings testAdsSettings(std::optional<AdFill> fill) {
-  ads::TestAdsSettings settings;
-  if (fill == AdFill::NoFill) {
-    settings.load = ads::TestLoadOutcome::NoFill;
-  } else if (fill == AdFill::Fail) {
-    settings.load = ads::TestLoadOutcome::Error;
-  }
-  return settings;
 }
 
 // A script file is read and checked whole before the game starts, so a
@@ -95,8 +84,10 @@ bool GameLoop::runFrame() {
   if (!runtime_.pollEvents(engine_)) {
     return false;
   }
-  engine_.step(nextFrameSeconds());
+  const double seconds = nextFrameSeconds();
+  engine_.step(seconds);
   runtime_.syncAudio(engine_);
+  runtime_.advanceAudio(seconds);
   runtime_.render(engine_);
   ++framesRun_;
   return true;
@@ -137,7 +128,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.height = options.height;
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.makeClips = makeGameClips;
+  runtimeOptions.audioOut = options.audioOut;
   runtimeOptions.showRedraw = options.showRedraw;
   runtimeOptions.fullRedraw = options.fullRedraw;
   auto runtime = platform::Runtime::create(runtimeOptions, error);
@@ -161,12 +153,11 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
-  // The desktop's ads are test ads. A run whose data lives elsewhere keeps its
-  // analytics there as well, so that tests and demos leave the user's alone.
-  ads::TestAdsSdk adsSdk(engine, testAdsSettings(options.services.ads));
+  // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere
+  // keeps its analytics there as well, so that tests and demos leave the user's alone.
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()
                                                             : options.dataDir / "analytics.jsonl");
-  ads::ScopedAdServices adServices(&adsSdk, &analytics);
+  ads::AdModeServices adServices(engine, options.services.ads, &analytics);
   ServerIconAD::setFeedAddressOverride(options.services.feedUrl);
   // Scenes name their sounds, so the clips must be there before the first scene loads.
   runtime->installClips(engine.clips());

@@ -1,6 +1,6 @@
 // The game in a browser page: the same engine, scenes, art and sounds as the desktop program,
-// driven one frame per browser animation frame. The page passes its choices (start scene, test
-// ads, network, promotion feed) as the desktop's flags; settings live in the browser's storage.
+// driven one frame per browser animation frame. The page passes its choices (start scene, ads,
+// network, promotion feed) as the desktop's flags; settings live in the browser's storage.
 
 #include <cstdlib>
 #include <deque>
@@ -11,20 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/analytics.hpp"
 #include "ads/cross_promotion.hpp"
-#include "ads/test_ads_sdk.hpp"
+#include "ads/promotion_feed.hpp"
 #include "app/command_line.hpp"
+#include "app/game_clips.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
-#include "platform/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace {
 
@@ -36,16 +36,6 @@ const std::filesystem::path kAnalyticsFile = "/tmp/analytics.jsonl";
 // The state hook reports the log since its last answer; a page nobody asks keeps this many.
 constexpr std::size_t kKeptLogLines = 1000;
 
-ads::TestAdsSettings testAdsSettings(std::optional<app::AdFill> fill) {
-  ads::TestAdsSettings settings;
-  if (fill == app::AdFill::NoFill) {
-    settings.load = ads::TestLoadOutcome::NoFill;
-  } else if (fill == app::AdFill::Fail) {
-    settings.load = ads::TestLoadOutcome::Error;
-  }
-  return settings;
-}
-
 // Everything the running game holds; it lives as long as the page.
 struct WebGame {
   engine::LogCapture capture;
@@ -53,9 +43,8 @@ struct WebGame {
   std::unique_ptr<platform::Runtime> runtime;
   platform::SdlIconDecoder iconDecoder;
   std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<ads::TestAdsSdk> adsSdk;
   std::unique_ptr<ads::JsonLinesAnalytics> analytics;
-  std::unique_ptr<ads::ScopedAdServices> adServices;
+  std::unique_ptr<ads::AdModeServices> adServices;
   std::unique_ptr<app::GameLoop> loop;
 
   void keepLog() {
@@ -86,7 +75,8 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
   runtimeOptions.keepFrames = false;
-  runtimeOptions.makeClips = synthesizeGameClips;
+  runtimeOptions.storePageAddress = kStoreDetailsAddress;
+  runtimeOptions.makeClips = app::makeGameClips;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {
@@ -101,9 +91,9 @@ bool start(const app::AppOptions& options) {
   engineOptions.settingsFile = kDataDir / "settings.json";
   engineOptions.services = &g.runtime->services();
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
-  g.adsSdk = std::make_unique<ads::TestAdsSdk>(*g.engine, testAdsSettings(options.services.ads));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);
-  g.adServices = std::make_unique<ads::ScopedAdServices>(g.adsSdk.get(), g.analytics.get());
+  g.adServices =
+      std::make_unique<ads::AdModeServices>(*g.engine, options.services.ads, g.analytics.get());
   ServerIconAD::setFeedAddressOverride(options.services.feedUrl);
   g.runtime->installClips(g.engine->clips());
   app::loadStartScene(*g.engine, options.startScene);

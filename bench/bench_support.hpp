@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/game_clips.hpp"
 #include "engine/engine.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/runtime.hpp"
 #include "shell/room_selection.hpp"
 
@@ -28,7 +28,7 @@ inline std::unique_ptr<platform::Runtime> openHeadless(benchmark::State& state,
   options.headless = true;
   options.assetDir = kSourceDir;
   options.cacheDir = cacheDir.empty() ? std::filesystem::path(TIDYHOUSE_BENCH_CACHE_DIR) : cacheDir;
-  options.makeClips = synthesizeGameClips;
+  options.makeClips = app::makeGameClips;
   // Online, so that ads load, whatever the machine's interfaces say.
   options.network = engine::Reachability::ViaLocalAreaNetwork;
   std::string error;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "bench_support.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/runtime.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ using benchsupport::gameOptions;
 
 // Clip lengths are all a scene needs to load; the samples are synthesised once.
 void addGameClips(engine::Engine& world) {
-  static const std::vector<engine::synthesis::SynthClip> clips = synthesizeGameClips();
+  static const std::vector<engine::synthesis::SynthClip> clips = app::makeGameClips(44100);
   for (const auto& clip : clips) {
     world.clips().add({clip.name, clip.seconds(), clip.sampleRate, clip.channels, {}});
   }

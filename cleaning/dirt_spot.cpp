@@ -240,10 +240,12 @@ void DirtSpotBehaviour::fields(engine::FieldVisitor& v) {
 
 // --- Update ----------------------------------------------------------------
 
-// The fade runs in frame time, so it is the same on every device, and only
-// between a moving contact step and the next resting one. Foam over the spot
-// (the sink's) washes away with it, frame by frame.
+// The fade runs for the rubbing time the frame's contact steps credited (see
+// scrub::RubClock), so it is the same at every frame rate, and only between a
+// moving contact step and the next resting one. Foam over the spot (the
+// sink's) washes away with it.
 void DirtSpotBehaviour::update() {
+  const float rubbed = rubClock_.spend();
   if (!taskCompelete) {
     return;
   }
@@ -256,7 +258,10 @@ void DirtSpotBehaviour::update() {
     taskCompelete = false;
     return;
   }
-  const float step = traits_.fadePerSecond * static_cast<float>(engine().time().deltaTime);
+  if (rubbed <= 0) {
+    return;
+  }
+  const float step = traits_.fadePerSecond * rubbed;
   scrub::addAlpha(*sprite, traits_.foamsIn ? step : -step);
   if (bubble) {
     scrub::addAlpha(*bubble, -step);
@@ -270,7 +275,11 @@ bool DirtSpotBehaviour::finished(const engine::SpriteRenderer& sprite) const {
 // --- Contacts --------------------------------------------------------------
 
 void DirtSpotBehaviour::onContactBegin(engine::BoxCollider2D& other) {
-  if (!rubbedBy(other) || !traits_.rubSound) {
+  if (!rubbedBy(other)) {
+    return;
+  }
+  rubClock_.begin(engine().time(), other.gameObject().position());
+  if (!traits_.rubSound) {
     return;
   }
   if (auto* sound = feedback()) {
@@ -295,19 +304,19 @@ void DirtSpotBehaviour::onContactStay(engine::BoxCollider2D& other) {
     return;
   }
   auto* sound = traits_.rubSound ? feedback() : nullptr;
-  if (scrub::movedOn(oldposition, other.gameObject().position())) {
-    if (sound) {
-      sound->FrictionSound();
-      if (traits_.raisesDust) {
-        sound->DustSmoke(gameObject().position());
-      }
+  using Step = scrub::RubClock::Step;
+  const Step step =
+      rubClock_.step(taskCompelete, oldposition, other.gameObject().position(), engine().time());
+  if (!sound) {
+    return;
+  }
+  if (step == Step::Moved) {
+    sound->FrictionSound();
+    if (traits_.raisesDust) {
+      sound->DustSmoke(gameObject().position());
     }
-    taskCompelete = true;
-  } else {
-    taskCompelete = false;
-    if (sound && traits_.raisesDust) {
-      sound->DustSmoke_End();
-    }
+  } else if (step == Step::Rested && traits_.raisesDust) {
+    sound->DustSmoke_End();
   }
 }
 
@@ -316,6 +325,7 @@ void DirtSpotBehaviour::onContactEnd(engine::BoxCollider2D& other) {
     return;
   }
   taskCompelete = false;
+  rubClock_.stop();
   if (auto* sound = feedback(); sound && traits_.raisesDust) {
     sound->DustSmoke_End();
   }
@@ -346,6 +356,7 @@ void DirtSpotBehaviour::complete() {
   engine::Log::info(traits_.logsDone ? std::string("Done")
                                      : "counter_value  =" + std::to_string(counter_));
   taskCompelete = false;
+  rubClock_.stop();
 
   // The hint is hidden now (the tool is held); out of the list, the tool's
   // release no longer brings it back.

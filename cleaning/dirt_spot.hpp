@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cleaning/scrub.hpp"
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
 #include "engine/math.hpp"
@@ -155,6 +156,7 @@ class DirtSpotBehaviour : public engine::Behaviour {
   int& counter_;
   engine::Vec3 oldposition;
   bool taskCompelete = false;
+  scrub::RubClock rubClock_;
 };
 
 // Gives each spot class its traits and a count of its own.

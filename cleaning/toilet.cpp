@@ -44,10 +44,6 @@ constexpr std::string_view kDusterTag = "Duster";
 constexpr std::string_view kStickTag = "StainRemover";
 constexpr std::string_view kSprayTag = "Spray";
 
-float frameSeconds(const engine::Engine& engine) {
-  return static_cast<float>(engine.time().deltaTime);
-}
-
 }  // namespace
 
 // --- Germs -------------------------------------------------------------------
@@ -137,7 +133,10 @@ void RemoveToiletDust::fields(engine::FieldVisitor& v) {
   v.state("oldposition", oldposition);
 }
 
+// The dust fades for the rubbing time the frame's contact steps credited (see
+// scrub::RubClock).
 void RemoveToiletDust::update() {
+  const float rubbed = rubClock_.spend();
   if (!taskCompelete) {
     return;
   }
@@ -146,7 +145,7 @@ void RemoveToiletDust::update() {
     warnMissing("its SpriteRenderer");
     return;
   }
-  scrub::fadeStep(*sprite, taskCompelete, frameSeconds(engine()));
+  scrub::fadeStep(*sprite, taskCompelete, rubbed);
 }
 
 void RemoveToiletDust::onContactBegin(engine::BoxCollider2D& other) {
@@ -154,6 +153,7 @@ void RemoveToiletDust::onContactBegin(engine::BoxCollider2D& other) {
     return;
   }
   stopPulse(gameObject());
+  rubClock_.begin(engine().time(), other.gameObject().position());
   if (auto* sound = SoundManager_Own::Instance.get()) {
     sound->FrictionSound();
   }
@@ -174,17 +174,17 @@ void RemoveToiletDust::onContactStay(engine::BoxCollider2D& other) {
     return;
   }
   auto* sound = SoundManager_Own::Instance.get();
-  if (scrub::movedOn(oldposition, other.gameObject().position())) {
-    if (sound) {
-      sound->FrictionSound();
-      sound->DustSmoke_toilet();
-    }
-    taskCompelete = true;
-  } else {
-    taskCompelete = false;
-    if (sound) {
-      sound->DustSmoke_End();
-    }
+  using Step = scrub::RubClock::Step;
+  const Step step =
+      rubClock_.step(taskCompelete, oldposition, other.gameObject().position(), engine().time());
+  if (!sound) {
+    return;
+  }
+  if (step == Step::Moved) {
+    sound->FrictionSound();
+    sound->DustSmoke_toilet();
+  } else if (step == Step::Rested) {
+    sound->DustSmoke_End();
   }
 }
 
@@ -193,6 +193,7 @@ void RemoveToiletDust::onContactEnd(engine::BoxCollider2D& other) {
     return;
   }
   taskCompelete = false;
+  rubClock_.stop();
   if (auto* sound = SoundManager_Own::Instance.get()) {
     sound->DustSmoke_End();
   }
@@ -205,6 +206,7 @@ void RemoveToiletDust::done() {
     sound->DustSmoke_End();
   }
   taskCompelete = false;
+  rubClock_.stop();
   if (!finishStep(gameObject(), parent.get(), prevbtn.get(), nextbtn.get())) {
     warnMissing("parent");
   }
@@ -229,16 +231,20 @@ void ToiletDustRemove::fields(engine::FieldVisitor& v) {
 }
 
 // Scrubbing builds the foam up, rinsing washes it away with the cleaner and
-// the dirt, each over about a second of moving contact.
+// the dirt, each over about a second of moving contact (scrub::RubClock).
 void ToiletDustRemove::update() {
+  const float rubbed = rubClock_.spend();
   if (!bubbles) {
     return;
   }
   scrub::foamStep({bubbles.get(), secondFoam()}, {HarpicLayer.get(), ToiletDirt.get()},
-                  taskCompelete, taskCompelete1, frameSeconds(engine()));
+                  taskCompelete, taskCompelete1, rubbed);
 }
 
 void ToiletDustRemove::onContactBegin(engine::BoxCollider2D& other) {
+  if (other.gameObject().compareTag(kStickTag) || other.gameObject().compareTag(kSprayTag)) {
+    rubClock_.begin(engine().time(), other.gameObject().position());
+  }
   // The rinse spray sounds by itself while it is held.
   if (other.gameObject().compareTag(kStickTag)) {
     if (auto* sound = SoundManager_Own::Instance.get()) {
@@ -258,8 +264,10 @@ void ToiletDustRemove::onContactStay(engine::BoxCollider2D& other) {
 void ToiletDustRemove::onContactEnd(engine::BoxCollider2D& other) {
   if (other.gameObject().compareTag(kStickTag)) {
     taskCompelete = false;
+    rubClock_.stop();
   } else if (other.gameObject().compareTag(kSprayTag)) {
     taskCompelete1 = false;
+    rubClock_.stop();
   }
 }
 
@@ -276,18 +284,17 @@ void ToiletDustRemove::scrub(const engine::BoxCollider2D& stick) {
       sound->Stop_frictionSound();
     }
     taskCompelete = false;
+    rubClock_.stop();
     if (!finishStep(gameObject(), parent.get(), prevbtn.get(), nextbtn.get())) {
       warnMissing("parent");
     }
     return;
   }
-  if (scrub::movedOn(oldposition, stick.gameObject().position())) {
+  if (rubClock_.step(taskCompelete, oldposition, stick.gameObject().position(), engine().time()) ==
+      scrub::RubClock::Step::Moved) {
     if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
-    taskCompelete = true;
-  } else {
-    taskCompelete = false;
   }
 }
 
@@ -300,7 +307,7 @@ void ToiletDustRemove::rinse(const engine::BoxCollider2D& spray) {
     return;
   }
   if (own->color.a > 0) {
-    taskCompelete1 = scrub::movedOn(oldposition, spray.gameObject().position());
+    rubClock_.step(taskCompelete1, oldposition, spray.gameObject().position(), engine().time());
     return;
   }
   auto* collider = gameObject().getComponent<engine::BoxCollider2D>();
@@ -309,6 +316,7 @@ void ToiletDustRemove::rinse(const engine::BoxCollider2D& spray) {
   }
   gameObject().removeComponent(*collider);
   taskCompelete1 = false;
+  rubClock_.stop();
   if (!parent1) {
     warnMissing("parent1");
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaning/scrub.hpp"
 #include "engine/component.hpp"
 #include "engine/components.hpp"
 #include "engine/fields.hpp"
@@ -65,6 +66,7 @@ class RemoveToiletDust final : public engine::Behaviour {
 
   bool taskCompelete = false;
   engine::Vec3 oldposition;
+  scrub::RubClock rubClock_;
 };
 
 // The stain in the bowl, in two phases by the tool that touches it: the scrub
@@ -101,6 +103,7 @@ class ToiletDustRemove final : public engine::Behaviour {
   bool taskCompelete = false;
   bool taskCompelete1 = false;
   engine::Vec3 oldposition;
+  scrub::RubClock rubClock_;
 };
 
 // The cleaner bottle: shown by the board, it pours by itself; its animation

@@ -46,10 +46,12 @@ void BedPopWaterSpary_child::fields(engine::FieldVisitor& v) {
 
 // --- Update ----------------------------------------------------------------
 
-// Foam grows and the wipe fades in frame time, only between a moving contact
-// step and the next resting one. The wipe takes dirt and water along, each
-// from where it stands, and stops when the foam is gone.
+// Foam grows and the wipe fades for the rubbing time the frame's contact steps
+// credited (see scrub::RubClock), only between a moving contact step and the
+// next resting one. The wipe takes dirt and water along, each from where it
+// stands, and stops when the foam is gone.
 void BedPopWaterSpary_child::update() {
+  const float rubbed = rubClock_.spend();
   if (!taskCompelete1 && !taskCompelete2) {
     return;
   }
@@ -59,7 +61,7 @@ void BedPopWaterSpary_child::update() {
   }
   scrub::foamStep({bubbles.get()},
                   {dust.get(), gameObject().getComponent<engine::SpriteRenderer>()}, taskCompelete1,
-                  taskCompelete2, static_cast<float>(engine().time().deltaTime));
+                  taskCompelete2, rubbed);
 }
 
 // --- Contacts --------------------------------------------------------------
@@ -67,6 +69,7 @@ void BedPopWaterSpary_child::update() {
 // The spray sounds by itself while it is held; only rubbing tools squeak.
 void BedPopWaterSpary_child::onContactBegin(engine::BoxCollider2D& other) {
   if (touchedBy(other, kSoapTag) || touchedBy(other, kDusterTag)) {
+    rubClock_.begin(engine().time(), other.gameObject().position());
     if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
@@ -107,8 +110,10 @@ void BedPopWaterSpary_child::onContactStay(engine::BoxCollider2D& other) {
 void BedPopWaterSpary_child::onContactEnd(engine::BoxCollider2D& other) {
   if (other.gameObject().compareTag(kSoapTag)) {
     taskCompelete1 = false;
+    rubClock_.stop();
   } else if (other.gameObject().compareTag(kDusterTag)) {
     taskCompelete2 = false;
+    rubClock_.stop();
   }
 }
 
@@ -131,8 +136,8 @@ void BedPopWaterSpary_child::spray(engine::SpriteRenderer& water) {
 }
 
 void BedPopWaterSpary_child::rub(const engine::BoxCollider2D& tool, bool& rubbing) {
-  rubbing = scrub::movedOn(oldposition, tool.gameObject().position());
-  if (rubbing) {
+  if (rubClock_.step(rubbing, oldposition, tool.gameObject().position(), engine().time()) ==
+      scrub::RubClock::Step::Moved) {
     if (auto* sound = SoundManager_Own::Instance.get()) {
       sound->FrictionSound();
     }
@@ -163,6 +168,7 @@ void BedPopWaterSpary_child::finish(Step step) {
   }
   if (parts.rubbing) {
     *parts.rubbing = false;
+    rubClock_.stop();
   }
   // Out of the step's list, the tool's release no longer brings the hint back;
   // the holders of the steps still to come list it still.

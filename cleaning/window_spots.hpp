@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cleaning/scrub.hpp"
 #include "engine/component.hpp"
 #include "engine/components.hpp"
 #include "engine/fields.hpp"
@@ -81,4 +82,5 @@ class BedPopWaterSpary_child final : public engine::Behaviour {
   engine::Vec3 oldposition;
   bool taskCompelete1 = false;  // the foam grows
   bool taskCompelete2 = false;  // the wipe fades foam, dirt and water
+  scrub::RubClock rubClock_;
 };

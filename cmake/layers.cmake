@@ -1,9 +1,8 @@
 # The layers of the source tree (docs/layers.md): a folder may include its own
 # headers and those of the folders its library uses (the `<folder>_USES` lists
 # next to the libraries in CMakeLists.txt), nothing else. The check reads every
-# source and header of the folder, so an include that only some build compiles
-# is refused as well. The browser's own files of a folder (web_*) may also use
-# the folders in `<folder>_BROWSER_USES`.
+# source and header of the folder and its subfolders (a target's own files
+# included), so an include that only some build compiles is refused as well.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)  # run as a script: see the end of the file
@@ -11,21 +10,16 @@ endif()
 
 # Sets `out` to one line per include of `folder` (under `root`) that names a
 # folder outside `allowed`: "<file>: includes <path>".
-function(tidyhouse_foreign_includes out root folder allowed browser_allowed)
+function(tidyhouse_foreign_includes out root folder allowed)
   file(GLOB_RECURSE files "${root}/${folder}/*.cpp" "${root}/${folder}/*.hpp")
   set(foreign)
   foreach(file ${files})
-    set(file_allowed ${allowed})
-    get_filename_component(file_name "${file}" NAME)
-    if(file_name MATCHES "^web_")
-      list(APPEND file_allowed ${browser_allowed})
-    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^[^\"]*\"(([^\"/]+)/[^\"]*)\".*$" "\\1;\\2" parts "${line}")
       list(GET parts 0 path)
       list(GET parts 1 included)
-      if(NOT included STREQUAL folder AND NOT included IN_LIST file_allowed)
+      if(NOT included STREQUAL folder AND NOT included IN_LIST allowed)
         file(RELATIVE_PATH shown "${root}" "${file}")
         list(APPEND foreign "${shown}: includes ${path}")
       endif()
@@ -38,8 +32,7 @@ endfunction()
 function(tidyhouse_check_layers)
   set(errors)
   foreach(folder ${ARGN})
-    tidyhouse_foreign_includes(foreign "${CMAKE_SOURCE_DIR}" ${folder} "${${folder}_USES}"
-                               "${${folder}_BROWSER_USES}")
+    tidyhouse_foreign_includes(foreign "${CMAKE_SOURCE_DIR}" ${folder} "${${folder}_USES}")
     foreach(line ${foreign})
       string(APPEND errors "\n  ${line} (${folder} uses: ${${folder}_USES})")
     endforeach()

@@ -1,7 +1,8 @@
 # The browser build (preset "web", Debian's emscripten; scripts/web drives it). The same
 # libraries as the desktop, with the browser's side of the platform's target interfaces:
-# platform/web_*.cpp stand where the desktop uses processes, its services and libcurl, and
-# app/web_main.cpp runs one frame per browser callback.
+# platform/web/ stands where the desktop has platform/desktop/, app/web_requests.cpp hands the
+# page's fetch to the ads where the desktop uses libcurl, and app/web_main.cpp runs one frame per
+# browser callback.
 
 set(TIDYHOUSE_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 set(TIDYHOUSE_GAME_FONT "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf")
@@ -9,8 +10,8 @@ if(NOT EXISTS "${TIDYHOUSE_GAME_FONT}")
   message(FATAL_ERROR "the game's font ${TIDYHOUSE_GAME_FONT} is missing; install fonts-comic-neue")
 endif()
 
-# Emscripten's static SDL2_image, SDL2_mixer and SDL2_ttf packages name only their -static targets.
-foreach(library SDL2_image SDL2_mixer SDL2_ttf)
+# Emscripten's static SDL2_image and SDL2_ttf packages name only their -static targets.
+foreach(library SDL2_image SDL2_ttf)
   if(NOT TARGET ${library}::${library})
     add_library(${library}::${library} INTERFACE IMPORTED)
     set_target_properties(${library}::${library} PROPERTIES INTERFACE_LINK_LIBRARIES
@@ -26,12 +27,12 @@ list(REMOVE_ITEM ads_sources "${CMAKE_SOURCE_DIR}/ads/web_requests.cpp")
 set_property(TARGET th_ads PROPERTY SOURCES ${ads_sources})
 
 get_target_property(platform_sources th_platform SOURCES)
-list(REMOVE_ITEM platform_sources "${CMAKE_SOURCE_DIR}/platform/process.cpp"
-     "${CMAKE_SOURCE_DIR}/platform/desktop_target.cpp")
-file(GLOB web_platform_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web_*.cpp")
+list(FILTER platform_sources EXCLUDE REGEX "/platform/desktop/")
+file(GLOB web_platform_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/*.cpp")
 set_property(TARGET th_platform PROPERTY SOURCES ${platform_sources} ${web_platform_sources})
 
-set_property(TARGET tidyhouse PROPERTY SOURCES "${CMAKE_SOURCE_DIR}/app/web_main.cpp")
+file(GLOB web_app_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/web_*.cpp")
+set_property(TARGET tidyhouse PROPERTY SOURCES ${web_app_sources})
 target_compile_definitions(tidyhouse PRIVATE TIDYHOUSE_WEB_GAME_FONT="/game/fonts/game-font.otf")
 
 # The page loads tidyhouse.js, which loads tidyhouse.wasm and the preloaded tidyhouse.data
@@ -65,6 +66,7 @@ set_property(TARGET tidyhouse APPEND PROPERTY LINK_DEPENDS ${web_data_files})
 # The page, its install manifest, its icon, the service worker that keeps it playable offline,
 # and the game's font for the page's own words (the loading bar, the turn prompt).
 file(GLOB web_page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/*")
+list(FILTER web_page_files EXCLUDE REGEX "\\.(cpp|hpp)$")
 list(APPEND web_page_files "/usr/share/fonts-comic-neue/woff2/ComicNeue-Bold.woff2")
 add_custom_target(
   tidyhouse_web_page ALL

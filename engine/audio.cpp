@@ -23,6 +23,9 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+  if (playing_) {
+    ++stopSerial_;
+  }
   playing_ = false;
   time_ = 0;
 }
@@ -40,7 +43,8 @@ void AudioSource::advance(double seconds) {
       time_ -= clip->seconds;
     }
   } else {
-    stop();
+    playing_ = false;
+    time_ = 0;
   }
 }
 
@@ -55,6 +59,7 @@ void AudioSource::fields(FieldVisitor& v) {
   v.field("loop", loop);
   v.setting("playOnAwake", playOnAwake);
   v.field("volume", volume);
+  v.setting("music", music);
   bool playing = playing_;
   v.state("playing", playing);
 }

@@ -44,6 +44,8 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   float volume = 1;
+  // Heard through the music switch instead of the effects switch.
+  bool music = false;
 
   void play();
   void stop();
@@ -51,6 +53,9 @@ class AudioSource : public Component {
   double time() const { return time_; }
   // Goes up with every play(), so a follower can tell a restart from a long play.
   std::uint64_t playSerial() const { return playSerial_; }
+  // Goes up with every stop() (not when a clip runs to its end), so a follower fades a stopped
+  // sound out and lets one that ended ring out.
+  std::uint64_t stopSerial() const { return stopSerial_; }
 
   void advance(double seconds);
 
@@ -62,6 +67,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   double time_ = 0;
   std::uint64_t playSerial_ = 0;
+  std::uint64_t stopSerial_ = 0;
 };
 
 }  // namespace engine

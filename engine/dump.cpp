@@ -156,6 +156,8 @@ json dumpState(const Engine& engine, const std::vector<std::string>& log) {
           {"time", engine.time().time},
           {"log", log},
           {"listenerVolume", engine.listenerVolume()},
+          {"musicVolume", engine.musicVolume()},
+          {"effectsVolume", engine.effectsVolume()},
           {"objects", objects}};
 }
 

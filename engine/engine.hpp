@@ -122,6 +122,11 @@ class Engine {
   // The listener volume: 0 silences every sound of the game, 1 lets it play.
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float volume) { listenerVolume_ = volume; }
+  // Under the listener volume, the parents' two switches: the music, and every other sound.
+  float musicVolume() const { return musicVolume_; }
+  void setMusicVolume(float volume) { musicVolume_ = volume; }
+  float effectsVolume() const { return effectsVolume_; }
+  void setEffectsVolume(float volume) { effectsVolume_ = volume; }
   std::mt19937& random() { return random_; }
   // A uniform integer in [0, count).
   int randomIndex(int count);
@@ -198,6 +203,8 @@ class Engine {
   std::vector<Behaviour*> behaviours_;
   std::vector<BoxCollider2D*> colliders_;
   float listenerVolume_ = 1;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   double physicsDebt_ = 0;
   std::uint64_t serial_ = 0;
   int sceneIndex_ = -1;

@@ -73,10 +73,11 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::advance(float seconds) {
+  // Exact under constant gravity, so a particle's flight is the same at any frame rate.
   for (auto& p : particles_) {
     p.age += seconds;
+    p.position = p.position + p.velocity * seconds + settings.gravity * (0.5f * seconds * seconds);
     p.velocity = p.velocity + settings.gravity * seconds;
-    p.position = p.position + p.velocity * seconds;
     p.rotation += settings.spin * seconds;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });

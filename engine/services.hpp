@@ -16,6 +16,9 @@ class AppServices {
   virtual std::string packageIdentifier() const = 0;
   virtual Reachability reachability() const = 0;
   virtual void setKeepScreenOn(bool on) = 0;
+  // Whether the target has an app store that opens "market://" links. The desktop and the page
+  // have none: there only web pages open, and a store link would lead nowhere.
+  virtual bool hasStore() const = 0;
 };
 
 // Services that do nothing but remember what was asked: for tests and for
@@ -27,12 +30,14 @@ class RecordingServices : public AppServices {
   std::string packageIdentifier() const override { return package; }
   Reachability reachability() const override { return network; }
   void setKeepScreenOn(bool on) override { keepScreenOn = on; }
+  bool hasStore() const override { return store; }
 
   std::vector<std::string> openedUrls;
   bool quitRequested = false;
   bool keepScreenOn = false;
   std::string package = "com.tidyhouse.game";
   Reachability network = Reachability::NotReachable;
+  bool store = false;
 };
 
 }  // namespace engine

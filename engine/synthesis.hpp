@@ -308,8 +308,9 @@ struct Pan {
 };
 
 // Sums voices into a float buffer and masters it into a clip: clean edges (or a seamless
-// loop) and a peak normalised to the clip's level, so nothing clips. Every voice is free of DC
-// by construction (sines, triangles, band-limited noise), so the mix needs no DC filter.
+// loop), then one gain for the whole clip, so that its loudness can be measured first and
+// met after. Every voice is free of DC by construction (sines, triangles, band-limited noise),
+// so the mix needs no DC filter.
 class Mix {
  public:
   enum class Ends {
@@ -317,15 +318,18 @@ class Mix {
     kLooped,  // a loop: whatever rings past the end sounds again at the start
   };
 
-  Mix(double seconds, int sampleRate, int channels, Ends ends, double fadeOutSeconds = 0.01)
+  Mix(double seconds, int sampleRate, int channels, Ends ends, double fadeOutSeconds = 0.01,
+      double fadeInSeconds = kSnappyFadeInSeconds)
       : sampleRate_(sampleRate),
         channels_(channels),
         ends_(ends),
         frames_(framesIn(seconds, sampleRate)),
+        fadeInFrames_(framesIn(fadeInSeconds, sampleRate)),
         fadeOutFrames_(framesIn(fadeOutSeconds, sampleRate)),
         buffer_(frames_ * static_cast<std::size_t>(channels), 0.0f) {}
 
   int sampleRate() const { return sampleRate_; }
+  int channels() const { return channels_; }
   std::size_t frames() const { return frames_; }
   std::size_t frameAt(double seconds) const { return framesIn(seconds, sampleRate_); }
 
@@ -349,28 +353,44 @@ class Mix {
     buffer_[2 * frame + 1] += static_cast<float>(value * pan.right);
   }
 
-  SynthClip finish(std::string name, double peakDb) && {
-    if (ends_ == Ends::kFaded) {
+  // The clip as it will sound, before its gain: a one-shot's edges faded. Call once, when
+  // every voice is in.
+  std::span<const float> mastered() {
+    if (ends_ == Ends::kFaded && !edgesFaded_) {
       fadeEdges();
+      edgesFaded_ = true;
     }
-    normalise(peakDb);
+    return buffer_;
+  }
+
+  double peakDb() {
+    float peak = 0.0f;
+    for (const float value : mastered()) {
+      peak = std::max(peak, std::abs(value));
+    }
+    return peak > 0.0f ? 20.0 * std::log10(static_cast<double>(peak)) : -HUGE_VAL;
+  }
+
+  SynthClip finish(std::string name, double gainDb) && {
+    mastered();
+    const double gain = gainOfDb(gainDb);
     SynthClip clip;
     clip.name = std::move(name);
     clip.sampleRate = sampleRate_;
     clip.channels = channels_;
     clip.samples.reserve(buffer_.size());
     for (const float value : buffer_) {
-      const long level = std::lround(static_cast<double>(value) * 32767.0);
+      const long level = std::lround(static_cast<double>(value) * gain * 32767.0);
       clip.samples.push_back(static_cast<std::int16_t>(std::clamp(level, -32767L, 32767L)));
     }
     return clip;
   }
 
- private:
-  static constexpr double kFadeInSeconds = 0.0015;  // short enough to keep a snap snappy
+  static constexpr double kSnappyFadeInSeconds = 0.0015;  // short enough to keep a snap snappy
 
+ private:
   void fadeEdges() {
-    const double fadeIn = static_cast<double>(std::max<std::size_t>(1, frameAt(kFadeInSeconds)));
+    const double fadeIn = static_cast<double>(std::max<std::size_t>(1, fadeInFrames_));
     const double fadeOut = static_cast<double>(std::max<std::size_t>(1, fadeOutFrames_));
     for (std::size_t frame = 0; frame < frames_; ++frame) {
       const double fromStart = static_cast<double>(frame);
@@ -385,25 +405,14 @@ class Mix {
     }
   }
 
-  void normalise(double peakDb) {
-    float peak = 0.0f;
-    for (const float value : buffer_) {
-      peak = std::max(peak, std::abs(value));
-    }
-    if (peak > 0.0f) {
-      const auto gain = static_cast<float>(gainOfDb(peakDb) / peak);
-      for (float& value : buffer_) {
-        value *= gain;
-      }
-    }
-  }
-
   int sampleRate_;
   int channels_;
   Ends ends_;
   std::size_t frames_;
+  std::size_t fadeInFrames_;
   std::size_t fadeOutFrames_;
   std::vector<float> buffer_;
+  bool edgesFaded_ = false;
 };
 
 // A note to play: when, for how long the key is held, and how loud.

@@ -21,29 +21,42 @@ constexpr int kLowestSampleRate = 8000;
 // ------------------------------------------------------------------------------------------
 // The clips
 
-// Peak levels. Noise is louder than a tone of the same peak, so the textures sit lower.
-constexpr double kFeatureDb = -2.0;  // chimes, fanfares, the pop
-constexpr double kLightDb = -4.0;    // clicks, switches, sparkles, swishes
-constexpr double kTextureDb = -6.0;  // rubbing and spraying, heard for long stretches
-constexpr double kVoiceDb = -5.0;    // sustained and buzzy: loud for its peak
-constexpr double kMusicDb = -6.0;    // quiet under everything else
+// How loud each sound is heard, in LUFS as EBU R128 measures it (a sound shorter than 400 ms
+// over 400 ms, see feedback/game_sounds.hpp). The music is the bed at -20; nothing rises more
+// than 6 LU above it, and the long textures and the voices sit under the short rewards.
+constexpr double kMusicLufs = -20.0;
+constexpr double kRewardLufs = -16.0;   // chimes, sparkles, celebrations
+constexpr double kFinaleLufs = -15.0;   // the room's fanfare and its "ta-da"
+constexpr double kTextureLufs = -19.0;  // rubbing and spraying, heard for long stretches
+constexpr double kClickLufs = -24.0;    // the dry clicks of buttons and switches
+constexpr double kLandedLufs = -18.0;   // the pop of an item landing
+constexpr double kVoiceLufs = -21.0;    // a tool's name: under the sounds of the play
+// No sample of a clip goes over this, whatever its loudness asks.
+constexpr double kClipPeakCeilingDb = -1.1;
 
-Mix oneShot(double seconds, int sampleRate, double fadeOutSeconds = 0.01) {
-  return Mix(seconds, sampleRate, 1, Mix::Ends::kFaded, fadeOutSeconds);
+Mix oneShot(double seconds, int sampleRate, double fadeOutSeconds = 0.01,
+            double fadeInSeconds = Mix::kSnappyFadeInSeconds) {
+  return Mix(seconds, sampleRate, 1, Mix::Ends::kFaded, fadeOutSeconds, fadeInSeconds);
 }
 
-// A cloth going back and forth: pressure swells mid-stroke and eases at the turns, and the
-// forward stroke sounds a little brighter than the way back.
+// A cloth or a brush going back and forth: a low, round rustle (most of it under 2 kHz, the
+// band a real cloth fills, away from the ear's sharpest band), whose pressure swells only a
+// little mid-stroke, so that it reads as rubbing rather than as a pulse. It swells in and
+// dies away slowly, so that one rub running into the next is heard as one.
 Mix rub(int sampleRate) {
-  constexpr double kCyclesPerSecond = 2.2;  // one cycle is a stroke forth and one back
-  Mix mix = oneShot(0.45, sampleRate, 0.04);
+  constexpr double kCyclesPerSecond = 1.4;  // one cycle is a stroke forth and one back
+  Mix mix = oneShot(0.7, sampleRate, 0.09, 0.05);
   Noise noise(0x52554231u);
-  BandPass band(0.9, sampleRate);
+  BandPass body(0.7, sampleRate);
+  LowPass round(1400.0, sampleRate);
+  LowPass rounder(2200.0, sampleRate);
+  HighPass noRumble(120.0, sampleRate);
   Oscillator stroke(Wave::kSine);
   for (std::size_t n = 0; n < mix.frames(); ++n) {
     const double motion = stroke.next(kCyclesPerSecond / sampleRate);
-    const double pressure = 0.35 + 0.65 * motion * motion;
-    mix.add(n, pressure * band.process(noise.next(), 1900.0 + 450.0 * motion));
+    const double pressure = 0.8 + 0.2 * motion * motion;
+    const double rustle = body.process(noise.next(), 650.0 + 150.0 * motion);
+    mix.add(n, pressure * noRumble.process(rounder.process(round.process(rustle))));
   }
   return mix;
 }
@@ -94,18 +107,23 @@ Mix sparkle(int sampleRate) {
   return mix;
 }
 
-// A steady hiss with a slight flutter, as from a spray nozzle. Noise has no shape to break, so
-// the loop is seamless as long as the level carries on across the seam.
+// A soft, airy "pssh" from a spray nozzle: noise shaped round a breathy 2 kHz with the highs
+// rolled off (most of it under 8 kHz; a hiss above 10 kHz is what small ears find sharpest),
+// with a slight flutter. Noise has no shape to break, so the loop is seamless as long as the
+// level carries on across the seam; the mixer swells it in and fades it out.
 Mix spray(int sampleRate) {
   constexpr double kFlutterHz = 4.0;  // whole cycles per loop, so the flutter loops too
   Mix mix(1.0, sampleRate, 1, Mix::Ends::kLooped);
   Noise noise(0x53505259u);
-  HighPass airy(1200.0, sampleRate);
-  LowPass soft(9000.0, sampleRate);
+  HighPass airy(350.0, sampleRate);
+  BandPass breath(0.6, sampleRate);
+  LowPass soft(3500.0, sampleRate);
+  LowPass softer(4500.0, sampleRate);
   Oscillator flutter(Wave::kSine);
   for (std::size_t n = 0; n < mix.frames(); ++n) {
-    const double hiss = soft.process(airy.process(noise.next()));
-    mix.add(n, hiss * (1.0 + 0.06 * flutter.next(kFlutterHz / sampleRate)));
+    const double air = airy.process(noise.next());
+    const double pssh = softer.process(soft.process(0.6 * air + breath.process(air, 2000.0)));
+    mix.add(n, pssh * (1.0 + 0.06 * flutter.next(kFlutterHz / sampleRate)));
   }
   return mix;
 }
@@ -159,21 +177,6 @@ Mix bloop(int sampleRate) {
   timbre.scoopTime = 0.015;
   play(mix, {.start = 0.0, .hold = 0.06, .hz = noteHz(pitch("C6"))}, timbre);
   play(mix, {.start = 0.07, .hold = 0.06, .hz = noteHz(pitch("G6"))}, timbre);
-  return mix;
-}
-
-// Air rushing past something that flies off: the noise band rises as it swells and fades.
-Mix whoosh(int sampleRate) {
-  Mix mix = oneShot(0.4, sampleRate, 0.03);
-  Noise noise(0x57485348u);
-  BandPass band(1.2, sampleRate);
-  const double frames = static_cast<double>(mix.frames());
-  for (std::size_t n = 0; n < mix.frames(); ++n) {
-    const double progress = static_cast<double>(n) / frames;
-    const double swell = std::sin(kPi * std::pow(progress, 0.7));  // loudest at about 37 %
-    const double centreHz = 350.0 * std::pow(10.0, progress);      // 350 Hz to 3.5 kHz
-    mix.add(n, swell * swell * band.process(noise.next(), centreHz));
-  }
   return mix;
 }
 
@@ -457,29 +460,37 @@ Mix music(int sampleRate) {
 
 }  // namespace
 
-std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate) {
+std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate,
+                                                              const LoudnessMeter& meter) {
   using engine::synthesis::SynthClip;
   if (sampleRate < kLowestSampleRate) {
     throw std::invalid_argument("synthesizeGameClips: sample rate below 8000 Hz");
   }
   // Every clip is its own work, so they are rendered side by side; the longest (the music)
-  // sets the time.
+  // sets the time. Each is measured as rendered and given the gain that brings it to its
+  // loudness, short of its peak ceiling.
   std::vector<std::future<SynthClip>> rendering;
-  const auto keep = [&rendering](std::string name, double peakDb, auto render) {
+  const auto keep = [&rendering, &meter](std::string name, double lufs, auto render) {
     rendering.push_back(
-        engine::startInBackground([name = std::move(name), peakDb, render]() mutable {
-          return render().finish(std::move(name), peakDb);
+        engine::startInBackground([name = std::move(name), lufs, render, &meter]() mutable {
+          Mix mix = render();
+          const double measured = meter({.name = name,
+                                         .samples = mix.mastered(),
+                                         .channels = mix.channels(),
+                                         .sampleRate = mix.sampleRate()});
+          const double gainDb = std::min(lufs - measured, kClipPeakCeilingDb - mix.peakDb());
+          return std::move(mix).finish(std::move(name), gainDb);
         }));
   };
 
-  keep("rub", kTextureDb, [=] { return rub(sampleRate); });
-  keep("pop", kFeatureDb, [=] { return pop(sampleRate); });
-  keep("chime-1", kFeatureDb, [=] {
+  keep("rub", kTextureLufs, [=] { return rub(sampleRate); });
+  keep("pop", kLandedLufs, [=] { return pop(sampleRate); });
+  keep("chime-1", kRewardLufs, [=] {
     return chime(
         sampleRate, 0.75,
         {{0.0, pitch("C6")}, {0.075, pitch("E6")}, {0.15, pitch("G6")}, {0.225, pitch("C7")}});
   });
-  keep("chime-2", kFeatureDb, [=] {
+  keep("chime-2", kRewardLufs, [=] {
     return chime(sampleRate, 0.85,
                  {{0.0, pitch("D6")},
                   {0.065, pitch("G6")},
@@ -487,7 +498,7 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate) {
                   {0.195, pitch("D7")},
                   {0.26, pitch("G7")}});
   });
-  keep("chime-3", kFeatureDb, [=] {
+  keep("chime-3", kRewardLufs, [=] {
     return chime(sampleRate, 0.85,
                  {{0.0, pitch("F6")},
                   {0.08, pitch("A6")},
@@ -495,31 +506,30 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate) {
                   {0.3, pitch("A6")},
                   {0.3, pitch("F7")}});
   });
-  keep("sparkle", kLightDb, [=] { return sparkle(sampleRate); });
-  keep("spray", kTextureDb, [=] { return spray(sampleRate); });
-  keep("click-1", kLightDb, [=] { return tick(sampleRate); });
-  keep("click-2", kLightDb, [=] { return boop(sampleRate, Wave::kSine, 840.0, 0.5); });
-  keep("click-3", kLightDb, [=] { return boop(sampleRate, Wave::kTriangle, 480.0, 1.9); });
-  keep("click-4", kLightDb, [=] { return tap(sampleRate); });
-  keep("click-5", kLightDb, [=] { return doubleBlip(sampleRate); });
-  keep("click-6", kLightDb, [=] { return bloop(sampleRate); });
-  keep("whoosh", kLightDb, [=] { return whoosh(sampleRate); });
-  keep("light-on", kLightDb, [=] { return lightSwitch(sampleRate, 2400.0, 0x4c4f4e00u); });
-  keep("light-off", kLightDb, [=] { return lightSwitch(sampleRate, 1400.0, 0x4c4f4600u); });
-  keep("celebrate-1", kFeatureDb, [=] { return celebrateRepeated(sampleRate); });
-  keep("celebrate-2", kFeatureDb, [=] { return celebrateClimbing(sampleRate); });
+  keep("sparkle", kRewardLufs, [=] { return sparkle(sampleRate); });
+  keep("spray", kTextureLufs, [=] { return spray(sampleRate); });
+  keep("click-1", kClickLufs, [=] { return tick(sampleRate); });
+  keep("click-2", kClickLufs, [=] { return boop(sampleRate, Wave::kSine, 840.0, 0.5); });
+  keep("click-3", kClickLufs, [=] { return boop(sampleRate, Wave::kTriangle, 480.0, 1.9); });
+  keep("click-4", kClickLufs, [=] { return tap(sampleRate); });
+  keep("click-5", kClickLufs, [=] { return doubleBlip(sampleRate); });
+  keep("click-6", kClickLufs, [=] { return bloop(sampleRate); });
+  keep("light-on", kClickLufs, [=] { return lightSwitch(sampleRate, 2400.0, 0x4c4f4e00u); });
+  keep("light-off", kClickLufs, [=] { return lightSwitch(sampleRate, 1400.0, 0x4c4f4600u); });
+  keep("celebrate-1", kRewardLufs, [=] { return celebrateRepeated(sampleRate); });
+  keep("celebrate-2", kRewardLufs, [=] { return celebrateClimbing(sampleRate); });
   std::uint32_t voiceSeed = 0x564f0000u;
   for (const VoiceMotif& motif : voiceMotifs()) {
-    keep(motif.name, kVoiceDb, [=] { return sing(sampleRate, motif, voiceSeed); });
+    keep(motif.name, kVoiceLufs, [=] { return sing(sampleRate, motif, voiceSeed); });
     voiceSeed += 0x100u;
   }
   // "Ta-da!" when a room's sticker lands: a short "ta", then a held "daa" a fourth higher.
-  keep("ta-da", kVoiceDb, [=] {
+  keep("ta-da", kFinaleLufs, [=] {
     return sing(sampleRate, {"ta-da", pitch("G4"), {{0, 0.16, Vowel::kA}, {5, 0.62, Vowel::kA}}},
                 0x54414400u);
   });
-  keep("fanfare", kFeatureDb, [=] { return fanfare(sampleRate); });
-  keep("music", kMusicDb, [=] { return music(sampleRate); });
+  keep("fanfare", kFinaleLufs, [=] { return fanfare(sampleRate); });
+  keep("music", kMusicLufs, [=] { return music(sampleRate); });
   std::vector<SynthClip> clips;
   clips.reserve(rendering.size());
   for (auto& clip : rendering) {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <SDL_mixer.h>
-
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -11,17 +8,18 @@
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "platform/runtime.hpp"
+#include "platform/sound_mixer.hpp"
 
 namespace platform {
 
 // Makes the mixer follow the engine's AudioSources. The engine keeps each source's play clock;
-// this only starts, restarts and halts one mixer channel per source to match it. Clips without
-// samples, or a closed mixer, keep the bookkeeping but sound nothing.
+// this starts a mixer voice for every play and fades out the voice of a source that stops.
+// A one-shot that a new play replaces rings on to its end beside the new one (the effects
+// overlap in the mixer's voice pool); a replaced loop fades out. A one-shot whose clock ran
+// out is left to finish in the mixer, which is a little behind the game's clock.
 class AudioPlayer {
  public:
-  // `mixerOpen`: Mix_OpenAudio succeeded and the player may use the mixer.
-  explicit AudioPlayer(bool mixerOpen);
-  ~AudioPlayer();
+  explicit AudioPlayer(SoundMixer& mixer) : mixer_(mixer) {}
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
 
@@ -31,35 +29,23 @@ class AudioPlayer {
   std::optional<AudioVoiceState> voice(const engine::AudioSource& source) const;
 
  private:
-  struct Voice {
-    engine::Ref<engine::AudioSource> source;
-    int channel = -1;
+  struct Follower {
+    SoundMixer::VoiceId voice = 0;  // 0 while the source sounds nothing
     std::uint64_t playSerial = 0;
+    std::uint64_t stopSerial = 0;
     engine::ClipRef clip;
     bool playing = false;
     bool looping = false;
     int starts = 0;
     std::uint64_t seenInSync = 0;
   };
-  // A clip converted once to the device's format.
-  struct Chunk {
-    engine::ClipRef clip;  // keeps the key's clip alive, so its address is never reused
-    std::vector<Uint8> bytes;
-    Mix_Chunk* chunk = nullptr;
-  };
 
-  Mix_Chunk* chunkOf(const engine::ClipRef& clip);
-  int takeChannel();
-  void start(Voice& voice, const engine::AudioSource& source);
-  void halt(Voice& voice);
-  int mixerVolume(const engine::AudioSource& source) const;
+  void start(Follower& follower, const engine::AudioSource& source);
+  void release(Follower& follower, bool fade);
 
-  bool mixerOpen_;
+  SoundMixer& mixer_;
   float listenerVolume_ = 1;
-  std::unordered_map<std::uint64_t, Voice> voices_;  // by the source's serial
-  std::map<const engine::AudioClip*, Chunk> chunks_;
-  std::vector<int> freeChannels_;
-  int channelCount_ = 0;
+  std::unordered_map<std::uint64_t, Follower> followers_;  // by the source's serial
   std::uint64_t syncs_ = 0;
   std::vector<engine::AudioSource*> sources_;
 };

@@ -13,10 +13,6 @@ namespace platform {
 // The program `name` on PATH, or nullopt when there is none (a name with a slash is used as is).
 std::optional<std::filesystem::path> findProgram(const std::string& name);
 
-// Starts arguments[0] (looked up on PATH) with the rest as its arguments and does not wait for
-// it; it never becomes a zombie of ours. False with `error` set when it cannot be started.
-bool startDetached(const std::vector<std::string>& arguments, std::string& error);
-
 // Runs the program to its end and returns what it wrote to standard output; nullopt when it
 // cannot be started or exits with a failure.
 std::optional<std::string> runForOutput(const std::vector<std::string>& arguments);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include "platform/target_services.hpp"
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
+#include "platform/wav_writer.hpp"
 
 namespace platform {
 
@@ -32,8 +32,9 @@ namespace {
 
 constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 180;
-constexpr int kMixerFrequency = 44100;
-constexpr int kMixerChunkBytes = 1024;
+constexpr int kMixerFrequency = SoundMixer::kSampleRate;
+// Frames the device asks for at a time: about 23 ms, short enough that a tap sounds at once.
+constexpr Uint16 kDeviceFrames = 1024;
 // Frames a second in a window whose display does not say its rate.
 constexpr int kDefaultFrameRate = 60;
 // How long without a touch before a window draws at half its rate.
@@ -76,48 +77,56 @@ bool showsWindows() {
   return asked && std::string_view(asked).find(driver) != std::string_view::npos;
 }
 
-// OpenGL without a GPU is a software rasteriser, which draws the game's frames at about three
-// times the CPU of SDL's own software renderer (docs/performance.md): a machine without a GPU
-// gets the software renderer, without paying for an OpenGL context first. SDL_RENDER_DRIVER,
-// when set, chooses instead.
-bool wantsGpuRenderer() {
+// The name of the CPU rasteriser behind an OpenGL renderer (a GPU the display cannot reach, as
+// under a virtual X server), or empty when a GPU draws it. OpenGL drawn by the CPU costs about
+// three times the CPU of SDL's own software renderer (docs/performance.md), so it is not kept.
+// SDL_RENDER_DRIVER, when set, chooses instead.
+std::string cpuRasteriserOf(SDL_Renderer* renderer) {
   if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
-    return true;
-  }
-  std::error_code ignored;
-  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ignored)) {
-    if (node.path().filename().string().starts_with("renderD")) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether an accelerated renderer turned out to be OpenGL drawn by the CPU (a GPU the display
-// cannot reach, as under a virtual X server).
-bool rasterisesInSoftware(SDL_Renderer* renderer) {
-  if (const char* asked = SDL_getenv("SDL_RENDER_DRIVER"); asked && *asked) {
-    return false;
+    return {};
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0 ||
       !std::string_view(info.name).starts_with("opengl")) {
-    return false;
+    return {};
   }
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
   if (!name) {
-    return false;
+    return {};
   }
   const std::string_view gl(reinterpret_cast<const char*>(name));
   for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
     if (gl.find(software) != std::string_view::npos) {
-      return true;
+      return std::string(gl);
     }
   }
-  return false;
+  return {};
+}
+
+// The accelerated renderer of the window: OpenGL on a desktop, OpenGL ES 2 on WebGL in a page,
+// whatever SDL makes where the system gives it a context. Null with `whyNot` set when there is
+// none, or only one that the CPU draws.
+SDL_Renderer* acceleratedRenderer(SDL_Window* window, std::string& whyNot) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  // A page's frames keep to the browser's animation frames; asking for vertical sync there only
+  // makes SDL reset a main loop that has not started yet.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "emscripten") {
+    flags |= SDL_RENDERER_PRESENTVSYNC;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!renderer) {
+    whyNot = "no accelerated renderer (" + std::string(SDL_GetError()) + ")";
+    return nullptr;
+  }
+  if (std::string rasteriser = cpuRasteriserOf(renderer); !rasteriser.empty()) {
+    SDL_DestroyRenderer(renderer);
+    whyNot = "OpenGL here is drawn by the CPU (" + rasteriser + ")";
+    return nullptr;
+  }
+  return renderer;
 }
 
 std::string sdlError(const std::string& what) {
@@ -176,7 +185,7 @@ struct Runtime::Impl {
   bool sdlStarted = false;
   bool ttfStarted = false;
   bool imageStarted = false;
-  bool mixerOpen = false;
+  SDL_AudioDeviceID audioDevice = 0;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   // The kept frame: drawn into (only where it changed), copied to the window, read back by
@@ -200,7 +209,13 @@ struct Runtime::Impl {
   std::unique_ptr<TextCache> texts;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<ScenePreparer> preparer;
+  // The mixer outlives the device and the player that feed on it.
+  std::unique_ptr<SoundMixer> mixer = std::make_unique<SoundMixer>();
   std::unique_ptr<AudioPlayer> audio;
+  std::unique_ptr<WavWriter> audioOut;
+  double audioSeconds = 0;        // game time mixed into audioOut
+  std::uint64_t audioFrames = 0;  // frames written to audioOut
+  std::vector<std::int16_t> audioBlock;
   std::filesystem::path cacheDir;
   std::future<std::vector<SynthClip>> clipsMade;  // at kMixerFrequency, from the start
   std::vector<SynthClip> clips;
@@ -215,6 +230,10 @@ struct Runtime::Impl {
     texts.reset();
     sprites.reset();
     audio.reset();
+    if (audioDevice != 0) {
+      SDL_CloseAudioDevice(audioDevice);
+    }
+    audioOut.reset();
     if (frame) {
       SDL_DestroyTexture(frame);
     }
@@ -224,10 +243,6 @@ struct Runtime::Impl {
     if (window) {
       SDL_DestroyWindow(window);
     }
-    if (mixerOpen) {
-      Mix_CloseAudio();
-    }
-    Mix_Quit();
     if (ttfStarted) {
       TTF_Quit();
     }
@@ -243,9 +258,11 @@ struct Runtime::Impl {
   bool openWindow(std::string& error);
   void choosePacing();
   void waitForNextFrame(const engine::Engine& engine);
-  void openMixer();
+  void openAudioDevice();
+  bool openAudioOut(std::string& error);
   void ensureFrame(int width, int height);
-  engine::Vec2 windowToPixel(float x, float y) const;
+  // The one mapping of the frame: window coordinates (CSS pixels in a page) -> output pixels ->
+  // letterbox -> world. The drawing, every touch and click, and the page's state hook use it.
   ViewMapping mapping(const engine::Engine& engine) const;
 };
 
@@ -253,7 +270,6 @@ bool Runtime::Impl::openWindow(std::string& error) {
   const bool headless = options.headless;
   if (headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Otherwise SDL hands the offscreen window's pixels to an OpenGL renderer (Mesa's software
     // rasteriser here), which costs more than drawing the whole frame.
@@ -281,40 +297,61 @@ bool Runtime::Impl::openWindow(std::string& error) {
     return false;
   }
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   if (headless) {
     flags |= SDL_WINDOW_HIDDEN;
   }
-  int width = std::max(options.width, kSmallestWindowWidth);
-  int height = std::max(options.height, kSmallestWindowHeight);
-  window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                            height, flags);
-  if (!window) {
-    error = headless ? sdlError("cannot create the offscreen window")
-                     : "cannot open a window (" + std::string(SDL_GetError()) +
-                           "); run with --headless to play without a display";
-    return false;
-  }
-  SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
-  if (!headless && wantsGpuRenderer()) {
-    renderer = SDL_CreateRenderer(
-        window, -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer && rasterisesInSoftware(renderer)) {
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
+  const int width = std::max(options.width, kSmallestWindowWidth);
+  const int height = std::max(options.height, kSmallestWindowHeight);
+  auto create = [&](Uint32 windowFlags) {
+    window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, windowFlags);
+    if (!window) {
+      error = headless ? sdlError("cannot create the offscreen window")
+                       : "cannot open a window (" + std::string(SDL_GetError()) +
+                             "); run with --headless to play without a display";
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    return true;
+  };
+  // A window draws through the accelerated renderer at the display's own pixels (a page's canvas
+  // at devicePixelRatio device pixels to a CSS pixel). A headless run always draws in software,
+  // so its pictures are the same on every machine.
+  if (!headless) {
+    if (!create(flags | SDL_WINDOW_ALLOW_HIGHDPI)) {
+      return false;
+    }
+    std::string whyNot;
+    renderer = acceleratedRenderer(window, whyNot);
+    if (renderer) {
+      return true;
+    }
+    engine::Log::warning("drawing with the software renderer: " + whyNot);
+    int pointsWide = 0;
+    int pointsHigh = 0;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
+    if (pixelsWide != pointsWide || pixelsHigh != pointsHigh) {
+      // The software renderer fills one pixel per window coordinate; on a denser window (a
+      // page's canvas) it would fill only a corner, so the window gets one pixel per coordinate.
+      SDL_DestroyWindow(window);
+      window = nullptr;
     }
   }
-  if (!renderer) {
-    // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
-    // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
-    // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!window && !create(flags)) {
+    return false;
   }
+  // Left to itself, SDL would open an OpenGL context only to ask whether it may hand the
+  // window's pixels to it (Mesa's software rasteriser: 60 MiB and a good part of the start,
+  // for a "no"); the window's own shared-memory pixels are the fast way without a GPU.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) {
     error = sdlError("cannot create a renderer");
     return false;
@@ -379,16 +416,40 @@ void Runtime::Impl::waitForNextFrame(const engine::Engine& engine) {
   nextFrame = std::max(nextFrame + std::max(period, framePeriod), now);
 }
 
-void Runtime::Impl::openMixer() {
+// The device pulls the mix on its own thread, as it needs it.
+void Runtime::Impl::openAudioDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::warning(sdlError("no sound device, playing silently"));
     return;
   }
-  if (Mix_OpenAudio(kMixerFrequency, MIX_DEFAULT_FORMAT, 2, kMixerChunkBytes) != 0) {
-    engine::Log::warning("no sound device, playing silently: " + std::string(Mix_GetError()));
+  SDL_AudioSpec wanted{};
+  wanted.freq = kMixerFrequency;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceFrames;
+  wanted.userdata = mixer.get();
+  wanted.callback = [](void* userdata, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    static_cast<SoundMixer*>(userdata)->render(
+        std::span<std::int16_t>(samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)));
+  };
+  // SDL converts to whatever the device plays, so the mixer always mixes at its own rate.
+  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (audioDevice == 0) {
+    engine::Log::warning(sdlError("no sound device, playing silently"));
     return;
   }
-  mixerOpen = true;
+  SDL_PauseAudioDevice(audioDevice, 0);
+}
+
+bool Runtime::Impl::openAudioOut(std::string& error) {
+  try {
+    audioOut = std::make_unique<WavWriter>(options.audioOut, kMixerFrequency, 2);
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 void Runtime::Impl::ensureFrame(int width, int height) {
@@ -409,23 +470,16 @@ void Runtime::Impl::ensureFrame(int width, int height) {
   scene->redrawAll();
 }
 
-engine::Vec2 Runtime::Impl::windowToPixel(float x, float y) const {
-  // With high-DPI windows the renderer has more pixels than the window has coordinates.
+ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
+  // With high-density windows the renderer has more pixels than the window has coordinates.
   int windowWidth = 1;
   int windowHeight = 1;
   SDL_GetWindowSize(window, &windowWidth, &windowHeight);
   int outputWidth = 1;
   int outputHeight = 1;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-  return {x * static_cast<float>(outputWidth) / static_cast<float>(std::max(1, windowWidth)),
-          y * static_cast<float>(outputHeight) / static_cast<float>(std::max(1, windowHeight))};
-}
-
-ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
-  int width = 1;
-  int height = 1;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  return ViewMapping::forCamera(engine.mainCamera(), width, height);
+  return ViewMapping::forWindow(engine.mainCamera(), windowWidth, windowHeight, outputWidth,
+                                outputHeight);
 }
 
 std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error) {
@@ -444,7 +498,14 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     return nullptr;
   }
   impl->choosePacing();
-  impl->openMixer();
+  if (options.headless) {
+    // No device: a headless run is silent, or mixes into its file in step with the game.
+    if (!options.audioOut.empty() && !impl->openAudioOut(error)) {
+      return nullptr;
+    }
+  } else {
+    impl->openAudioDevice();
+  }
   if (TTF_Init() != 0) {
     error = "cannot start the font renderer: " + std::string(TTF_GetError());
     return nullptr;
@@ -460,7 +521,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   IMG_Init(IMG_INIT_PNG);
   impl->imageStarted = true;
 
-  impl->services = makeTargetServices(options.headless, options.packageIdentifier, options.network);
+  impl->services = makeTargetServices(
+      {options.headless, options.packageIdentifier, options.network, options.storePageAddress});
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
   impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
   try {
@@ -472,7 +534,7 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   impl->scene->setAlwaysRedrawAll(options.fullRedraw);
   impl->scene->setShowRedraw(options.showRedraw);
   impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
-  impl->audio = std::make_unique<AudioPlayer>(impl->mixerOpen);
+  impl->audio = std::make_unique<AudioPlayer>(*impl->mixer);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
 }
 
@@ -489,20 +551,8 @@ bool Runtime::quitRequested() const {
 }
 
 void Runtime::installClips(engine::ClipLibrary& clips) {
-  if (impl_->clips.empty()) {
-    // Made at the device's rate, so the mixer plays them unconverted.
-    int frequency = kMixerFrequency;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!impl_->mixerOpen || !Mix_QuerySpec(&frequency, &format, &channels)) {
-      frequency = kMixerFrequency;
-    }
+  if (impl_->clipsMade.valid()) {
     impl_->clips = impl_->clipsMade.get();
-    if (frequency != kMixerFrequency) {
-      impl_->clips = impl_->options.makeClips
-                         ? ClipCache(impl_->cacheDir, impl_->options.makeClips).clips(frequency)
-                         : std::vector<SynthClip>{};
-    }
   }
   for (const SynthClip& synthesised : impl_->clips) {
     engine::AudioClip clip;
@@ -524,7 +574,7 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     if (!view) {
       view = impl.mapping(engine);
     }
-    return view->pixelToWorld(impl.windowToPixel(x, y));
+    return view->windowToWorld({x, y});
   };
   auto fingerWorld = [&](const SDL_TouchFingerEvent& touch) {
     int width = 1;
@@ -622,6 +672,29 @@ std::optional<AudioVoiceState> Runtime::audioVoice(const engine::AudioSource& so
   return impl_->audio->voice(source);
 }
 
+void Runtime::advanceAudio(double seconds) {
+  Impl& impl = *impl_;
+  if (impl.audioDevice != 0) {
+    return;
+  }
+  // Frames are counted from the start, so rounding never drifts from the game's clock.
+  impl.audioSeconds += std::max(0.0, seconds);
+  const auto until = static_cast<std::uint64_t>(std::llround(impl.audioSeconds * kMixerFrequency));
+  if (until <= impl.audioFrames) {
+    return;
+  }
+  impl.audioBlock.resize(2 * (until - impl.audioFrames));
+  impl.mixer->render(std::span<std::int16_t>(impl.audioBlock));
+  if (impl.audioOut) {
+    impl.audioOut->append(impl.audioBlock);
+  }
+  impl.audioFrames = until;
+}
+
+SoundMixer& Runtime::mixer() {
+  return *impl_->mixer;
+}
+
 void Runtime::render(const engine::Engine& engine) {
   Impl& impl = *impl_;
   int width = 1;
@@ -640,8 +713,8 @@ void Runtime::render(const engine::Engine& engine) {
   SDL_SetRenderTarget(impl.renderer, impl.frame);
   bool drawn = false;
   try {
-    drawn = impl.scene->draw(engine, ViewMapping::forCamera(engine.mainCamera(), width, height),
-                             width, height, kept ? FrameTarget::Kept : FrameTarget::Fresh);
+    drawn = impl.scene->draw(engine, impl.mapping(engine), width, height,
+                             kept ? FrameTarget::Kept : FrameTarget::Fresh);
   } catch (...) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
@@ -705,14 +778,11 @@ bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) 
 }
 
 engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {
-  engine::Vec2 pixel = impl_->windowToPixel(static_cast<float>(x), static_cast<float>(y));
-  return impl_->mapping(engine).pixelToWorld(pixel);
+  return impl_->mapping(engine).windowToWorld({static_cast<float>(x), static_cast<float>(y)});
 }
 
 engine::Vec2 Runtime::worldToWindow(const engine::Engine& engine, engine::Vec2 world) const {
-  engine::Vec2 pixel = impl_->mapping(engine).worldToPixel(world);
-  engine::Vec2 perPixel = impl_->windowToPixel(1, 1);
-  return {pixel.x / perPixel.x, pixel.y / perPixel.y};
+  return impl_->mapping(engine).worldToWindow(world);
 }
 
 RenderStats Runtime::renderStats() const {

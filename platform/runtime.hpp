@@ -12,6 +12,7 @@
 #include "engine/math.hpp"
 #include "engine/services.hpp"
 #include "platform/clip_cache.hpp"
+#include "platform/sound_mixer.hpp"
 
 namespace platform {
 
@@ -22,18 +23,24 @@ class AssetError : public std::runtime_error {
 };
 
 struct RuntimeOptions {
-  bool headless = false;  // SDL offscreen video driver + dummy audio; same rendering code
+  bool headless = false;  // SDL offscreen video driver, no sound device; same rendering code
   bool fullscreen = false;
   int width = 1920, height = 1080;              // window (or offscreen target) size in pixels
   std::filesystem::path assetDir;               // repository root: art/ lives below it
   std::optional<engine::Reachability> network;  // --network override; nullopt = read the machine's
                                                 // interfaces
   std::string packageIdentifier = "com.tidyhouse.game";
+  // The web page a store link ("market://details?...") opens in a browser, which has no store of
+  // its own; the query goes along. Empty: a page opens no store links.
+  std::string storePageAddress;
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
+  // A headless run writes the mix here (16-bit stereo WAV at the mixer's rate), advanced by
+  // advanceAudio in step with the game's clock; empty: no file.
+  std::filesystem::path audioOut;
   // Every frame is drawn into a texture that is kept, so that the next frame draws only what
   // changed, and that screenshots read back. A page draws straight onto its canvas instead
   // (whole frames, and none while nothing changes): a browser takes its own screenshots, and
@@ -64,13 +71,12 @@ struct RenderStats {
   std::int64_t pixelsRedrawn = 0;
 };
 
-// How the audio device follows one AudioSource, for tests.
+// How the mixer follows one AudioSource, for tests.
 struct AudioVoiceState {
-  int channel = -1;       // mixer channel, -1 while it has never sounded
-  int starts = 0;         // times the clip was (re)started on the device
+  int starts = 0;         // times the clip was (re)started in the mixer
   bool looping = false;   // started as an endless loop
-  bool sounding = false;  // the mixer is playing it now
-  int volume = 0;         // mixer volume, 0..128
+  bool sounding = false;  // the mixer is playing the source's voice now
+  float gain = 0;         // the voice's gain, 0..1 (the source's volume)
 };
 
 class Runtime {
@@ -105,6 +111,11 @@ class Runtime {
   void setListenerVolume(float volume);  // 0 silences everything
   float listenerVolume() const;
   std::optional<AudioVoiceState> audioVoice(const engine::AudioSource& source) const;
+  // Without a sound device (headless): mixes `seconds` more of game time, into `audioOut` if
+  // given, so that the mix keeps step with the game's clock (call once per frame, after
+  // syncAudio). With a device, its own clock pulls the mix and this does nothing.
+  void advanceAudio(double seconds);
+  SoundMixer& mixer();
 
   // Draws what changed in the current scene and presents it; presents nothing when nothing
   // changed. In a window it then waits for the next frame's time: the display's beat while

@@ -9,14 +9,18 @@
 namespace platform {
 
 // The game's requests to the machine, served by the target the game was built for: the
-// desktop's in desktop_target.cpp, the browser's in web_services.cpp.
+// desktop's in platform/desktop/, the browser's in platform/web/.
 class TargetServices : public engine::AppServices {
  public:
   virtual bool quitRequested() const = 0;
 };
 
-// `headless`: links are logged, not opened. `network` overrides what the target reads itself.
-std::unique_ptr<TargetServices> makeTargetServices(bool headless, std::string packageIdentifier,
-                                                   std::optional<engine::Reachability> network);
+struct TargetOptions {
+  bool headless = false;  // links are logged, not opened
+  std::string packageIdentifier;
+  std::optional<engine::Reachability> network;  // overrides what the target reads itself
+  std::string storePageAddress;                 // see RuntimeOptions::storePageAddress
+};
+std::unique_ptr<TargetServices> makeTargetServices(TargetOptions options);
 
 }  // namespace platform

@@ -15,8 +15,11 @@ constexpr float kDefaultAspect = 16.0f / 9.0f;
 }  // namespace
 
 ViewMapping::ViewMapping(int outputWidth, int outputHeight, engine::Vec2 center,
-                         float orthographicSize, float aspect)
+                         float orthographicSize, float aspect, engine::Vec2 pixelsPerWindowUnit)
     : center_(center) {
+  if (pixelsPerWindowUnit.x > 0 && pixelsPerWindowUnit.y > 0) {
+    pixelsPerWindowUnit_ = pixelsPerWindowUnit;
+  }
   outputWidth = std::max(outputWidth, 1);
   outputHeight = std::max(outputHeight, 1);
   if (aspect <= 0) {
@@ -40,13 +43,36 @@ ViewMapping::ViewMapping(int outputWidth, int outputHeight, engine::Vec2 center,
   pixelsPerUnit_ = static_cast<float>(view_.height) / (2 * orthographicSize);
 }
 
-ViewMapping ViewMapping::forCamera(const engine::Camera* camera, int outputWidth,
-                                   int outputHeight) {
+ViewMapping ViewMapping::forCamera(const engine::Camera* camera, int outputWidth, int outputHeight,
+                                   engine::Vec2 pixelsPerWindowUnit) {
   if (!camera) {
-    return {outputWidth, outputHeight, {}, kDefaultOrthographicSize, kDefaultAspect};
+    return {outputWidth,    outputHeight,       {}, kDefaultOrthographicSize,
+            kDefaultAspect, pixelsPerWindowUnit};
   }
-  return {outputWidth, outputHeight, camera->gameObject().position().xy(), camera->orthographicSize,
-          camera->aspect};
+  return {outputWidth,
+          outputHeight,
+          camera->gameObject().position().xy(),
+          camera->orthographicSize,
+          camera->aspect,
+          pixelsPerWindowUnit};
+}
+
+ViewMapping ViewMapping::forWindow(const engine::Camera* camera, int windowWidth, int windowHeight,
+                                   int outputWidth, int outputHeight) {
+  const engine::Vec2 scale{
+      static_cast<float>(std::max(outputWidth, 1)) / static_cast<float>(std::max(windowWidth, 1)),
+      static_cast<float>(std::max(outputHeight, 1)) /
+          static_cast<float>(std::max(windowHeight, 1))};
+  return forCamera(camera, outputWidth, outputHeight, scale);
+}
+
+engine::Vec2 ViewMapping::windowToWorld(engine::Vec2 window) const {
+  return pixelToWorld({window.x * pixelsPerWindowUnit_.x, window.y * pixelsPerWindowUnit_.y});
+}
+
+engine::Vec2 ViewMapping::worldToWindow(engine::Vec2 world) const {
+  const engine::Vec2 pixel = worldToPixel(world);
+  return {pixel.x / pixelsPerWindowUnit_.x, pixel.y / pixelsPerWindowUnit_.y};
 }
 
 engine::Vec2 ViewMapping::worldToPixel(engine::Vec2 world) const {

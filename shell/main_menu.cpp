@@ -1,16 +1,20 @@
 #include "shell/main_menu.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/cross_promotion.hpp"
 #include "ads/grown_ups_gate.hpp"
 #include "ads/mob_ads_network.hpp"
+#include "ads/web_requests.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
 #include "engine/tween.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
+#include "shell/sound_switch.hpp"
 
 namespace {
 
@@ -31,10 +35,29 @@ bool policyAccepted(engine::Engine& engine) {
   return engine.settings().getInt(shell::kPolicyAcceptedKey) == shell::kPolicyAccepted;
 }
 
+// The more-games button shows only where a feed is configured.
+bool moreGamesOffered() {
+  ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
+  return promo && promo->offersMoreGames();
+}
+
 void setMoreGamesButtonShown(bool shown) {
   ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
   if (promo && promo->moreGamesButton) {
-    promo->moreGamesButton->setActive(shown);
+    promo->moreGamesButton->setActive(shown && moreGamesOffered());
+  }
+}
+
+// A page that a link of the menu may open on every target: an https address with a host.
+bool isWebPage(const std::string& address) {
+  return address.starts_with("https://") && !ads::resolveWebAddress({}, address).empty();
+}
+
+void setAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+  for (const auto& object : objects) {
+    if (object) {
+      object->setActive(active);
+    }
   }
 }
 
@@ -61,17 +84,27 @@ void Logo::fields(engine::FieldVisitor& v) {
   v.field("SoundOff", SoundOff);
   v.field("settingBtn", settingBtn);
   v.field("moregame", moregame);
+  v.field("soundSwitches", soundSwitches);
   v.field("websiteUrl", websiteUrl);
+  v.field("rateUrl", rateUrl);
+  v.field("rateUsButton", rateUsButton);
+  v.field("websiteButton", websiteButton);
   v.state("isPanelActive", isPanelActive);
 }
 
 // --- Logo: start step ----------------------------------------------------------
+
+void Logo::awake() {
+  shell::applyStoredSoundSwitches(engine());
+}
 
 // The engine follows one finger only, so there is no multi-touch to switch off.
 void Logo::start() {
   engine().services().setKeepScreenOn(true);
   // The play button leads there; its pictures are made while the menu waits.
   engine().prepareScene(shell::kRoomSelectionScene);
+  setAllActive(rateUsButton, !rateLink().empty());
+  setAllActive(websiteButton, isWebPage(websiteUrl));
   PlayFunction();
   MobAdsNetwork* ads = MobAdsNetwork::instance.get();
   if (!ads) {
@@ -193,15 +226,20 @@ void Logo::AppExit() {
   engine().services().quit();
 }
 
-// The store page and the web site leave the game: a grown-up answers the gate first.
+// The store page and the web site leave the game: a grown-up answers the gate first. Their
+// buttons are hidden where there is nothing to open, so these only warn if pressed anyway.
 void Logo::OpenUrl() {
-  ads::openLinkForGrownUps(engine(),
-                           std::string(kStorePagePrefix) + engine().services().packageIdentifier());
+  std::string link = rateLink();
+  if (link.empty()) {
+    warnMissing("a store or an https rateUrl");
+    return;
+  }
+  ads::openLinkForGrownUps(engine(), std::move(link));
 }
 
 void Logo::VisitWebsite() {
-  if (websiteUrl.empty()) {
-    warnMissing("websiteUrl");
+  if (!isWebPage(websiteUrl)) {
+    warnMissing("an https websiteUrl");
     return;
   }
   ads::openLinkForGrownUps(engine(), websiteUrl);
@@ -234,7 +272,8 @@ void Logo::PlayFunction() {
 }
 
 void Logo::SettingBtnClicked() {
-  if (!shell::toggleSettingsPanel(engine(), {settingBtn, SoundOn, SoundOff, nullptr})) {
+  if (!shell::toggleSettingsPanel(engine(),
+                                  {settingBtn, SoundOn, SoundOff, nullptr, soundSwitches})) {
     warnMissing("settingBtn, SoundOn or SoundOff");
   }
 }
@@ -255,8 +294,15 @@ void Logo::setSettingsInteractable(bool interactable) {
 
 void Logo::setMoreGamesShown(bool shown) {
   if (moregame) {
-    moregame->setActive(shown);
+    moregame->setActive(shown && moreGamesOffered());
   }
+}
+
+std::string Logo::rateLink() const {
+  if (engine().services().hasStore()) {
+    return std::string(kStorePagePrefix) + engine().services().packageIdentifier();
+  }
+  return isWebPage(rateUrl) ? rateUrl : std::string();
 }
 
 // --- AdsConsent ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/components.hpp"
 #include "engine/fields.hpp"
@@ -32,6 +33,9 @@ class Logo : public engine::Behaviour {
   static inline bool isPanelActive = false;
 
   void fields(engine::FieldVisitor& v) override;
+  // The parents' music and effects switches hold from the first frame of a run, wherever it
+  // starts.
+  void awake() override;
   void start() override;
   void update() override;
 
@@ -60,13 +64,25 @@ class Logo : public engine::Behaviour {
   engine::Ref<engine::GameObject> SoundOff;
   engine::Ref<engine::Button> settingBtn;
   engine::Ref<engine::GameObject> moregame;
+  // The parents' music and effects switches, shown with the sound switch.
+  std::vector<engine::Ref<engine::GameObject>> soundSwitches;
   // The studio's web site. It belongs to the scene, not to the settings store,
   // which keeps numbers only.
   std::string websiteUrl;
+  // Where "Rate us" leads on a target without an app store: an https page, or empty for none.
+  std::string rateUrl;
+  // The objects of each link (its button and label), shown only where the link has a page to
+  // open: "Rate us" on a target with a store or with an https rateUrl, the web site when
+  // websiteUrl is an https address.
+  std::vector<engine::Ref<engine::GameObject>> rateUsButton;
+  std::vector<engine::Ref<engine::GameObject>> websiteButton;
 
  private:
   void setSettingsInteractable(bool interactable);
   void setMoreGamesShown(bool shown);
+  // The page "Rate us" opens here: the store's where there is a store, else rateUrl if it is an
+  // https address; empty when neither.
+  std::string rateLink() const;
 };
 
 // The privacy notice: a panel over the menu with an accept button. Accepted

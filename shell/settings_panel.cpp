@@ -18,6 +18,11 @@ engine::TweenHandle scalePanel(engine::Engine& engine, const SettingsPanelParts&
   if (parts.home) {
     engine.tweens().scaleTo(*parts.home, to, kSettingsPanelSeconds);
   }
+  for (const auto& other : parts.switches) {
+    if (other) {
+      engine.tweens().scaleTo(*other, to, kSettingsPanelSeconds);
+    }
+  }
   engine.tweens().scaleTo(*parts.soundOff, to, kSettingsPanelSeconds);
   return engine.tweens().scaleTo(*parts.soundOn, to, kSettingsPanelSeconds);
 }
@@ -59,6 +64,11 @@ bool toggleSettingsPanel(engine::Engine& engine, const SettingsPanelParts& parts
       if (parts.soundOn) {
         parts.soundOn->setActive(false);
       }
+      for (const auto& other : parts.switches) {
+        if (other) {
+          other->setActive(false);
+        }
+      }
       unlock(parts.settingBtn);
     });
     return true;
@@ -68,6 +78,11 @@ bool toggleSettingsPanel(engine::Engine& engine, const SettingsPanelParts& parts
   parts.soundOff->setActive(!on);
   if (parts.home) {
     parts.home->setActive(true);
+  }
+  for (const auto& other : parts.switches) {
+    if (other) {
+      other->setActive(true);
+    }
   }
   // The hidden sound button grows too, so that either is full size when shown.
   scalePanel(engine, parts, kShown).onComplete([button = parts.settingBtn] { unlock(button); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
@@ -31,12 +32,14 @@ bool storedSoundOn(const engine::SettingsStore& settings);
 // volume is left as it is.
 void applyStoredSound(engine::Engine& engine);
 
-// The scene's pieces of one panel. `home` is empty in the main menu.
+// The scene's pieces of one panel. `home` is empty in the main menu. `switches` are the
+// parents' further switches (shell/sound_switch.hpp), shown and hidden with the panel.
 struct SettingsPanelParts {
   engine::Ref<engine::Button> settingBtn;
   engine::Ref<engine::GameObject> soundOn;
   engine::Ref<engine::GameObject> soundOff;
   engine::Ref<engine::GameObject> home;
+  std::vector<engine::Ref<engine::GameObject>> switches;
 };
 
 // The panel is open while either sound button is shown.

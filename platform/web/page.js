@@ -14,7 +14,7 @@
     }
   };
   choice("scene", /^[0-9]$/);
-  choice("ads", /^(fill|nofill|fail)$/);
+  choice("ads", /^(none|fill|nofill|fail)$/);
   choice("network", /^(offline|carrier|wifi)$/);
   // A feed other than the game's own must come from this page's own site.
   const feed = query.get("feed");
@@ -25,7 +25,7 @@
         args.push("--feed", address.href);
       }
     } catch (e) {
-      // not an address: the game's own feed
+      // not an address: no feed
     }
   }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "engine/components.hpp"
@@ -74,8 +74,8 @@ class AdsFixture : public ::testing::Test, public testsupport::Driver {
     return o;
   }();
   engine::Engine engine{options};
-  ads::TestAdsSdk sdk{engine};
-  ads::ScopedAdServices adServices{&sdk, nullptr};
+  ads::AdModeServices adMode{engine, ads::AdMode::Fill, nullptr};
+  ads::TestAdsSdk& sdk = *adMode.testAds();
 
   // Enough frames for `seconds` of waiting and the event that follows it.
   void wait(double seconds) { step(static_cast<int>(std::ceil(seconds / kFrame)) + 2); }

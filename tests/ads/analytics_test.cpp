@@ -96,6 +96,10 @@ TEST(JsonLinesAnalyticsTest, AppendsOneObjectALineMakingTheDirectory) {
     // An ISO 8601 time in UTC: 2026-12-22T21:04:05Z
     ASSERT_TRUE(line["time"].is_string());
     EXPECT_EQ(line["time"].get<std::string>().size(), 20u);
+    // What happened and when, and nothing that names the device or the person.
+    for (const auto& [key, value] : line.items()) {
+      EXPECT_TRUE(key == "event" || key == "id" || key == "value" || key == "time") << key;
+    }
   }
 }
 

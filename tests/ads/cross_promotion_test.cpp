@@ -100,7 +100,7 @@ class CrossPromotionTest : public ::testing::Test {
                         {"onClick", json::array({{{"target", "/Canvas"},
                                                   {"operation", "CancelMoreGames"}}})}}})}});
     json serverIconAd = {{"type", "ServerIconAD"},
-                         {"fetchURL", server.url("/feed")},
+                         {"fetchURL", sceneFeed},
                          {"AdsPanel", "More Games"},
                          {"iconsPlacements", placementPaths},
                          {"moreGamesButton", "More Games Button"}};
@@ -193,6 +193,8 @@ class CrossPromotionTest : public ::testing::Test {
   }
 
   LocalServer server;
+  // The scene's feed address: the test server's, unless a test configures none.
+  std::string sceneFeed = server.url("/feed");
   ads::CurlWebRequests requests;
   TestPictures pictures;
   engine::RecordingServices services;
@@ -561,6 +563,29 @@ TEST_F(CrossPromotionTest, FeedAddressOverrideReplacesTheScenes) {
   ASSERT_TRUE(runUntil([&] { return promo().adsFetched; }));
   EXPECT_EQ(server.hits("/feed"), 0);
   EXPECT_EQ(bundles(), std::vector<std::string>{"com.example.local"});
+}
+
+// A game with no feed configured asks nobody for one and shows no more-games button, which
+// could only ever keep its panel shut; --feed is what brings both.
+TEST_F(CrossPromotionTest, WithoutAFeedNothingIsFetchedAndThereIsNoButton) {
+  server.serve("/feed", json::array({entry("com.example.one")}).dump());
+  sceneFeed.clear();
+  start();
+  for (int i = 0; i < 300; ++i) {
+    frame();
+  }
+  EXPECT_FALSE(promo().offersMoreGames());
+  EXPECT_EQ(server.hits("/feed"), 0);
+  EXPECT_EQ(ads::webRequests().pending(), 0u);
+  EXPECT_FALSE(object("/Canvas/More Games Button").activeSelf());
+  EXPECT_FALSE(promo().adsFetched);
+
+  ServerIconAD::setFeedAddressOverride(server.url("/feed"));
+  start();
+  EXPECT_TRUE(promo().offersMoreGames());
+  EXPECT_TRUE(object("/Canvas/More Games Button").activeSelf());
+  ASSERT_TRUE(runUntil([&] { return promo().adsFetched; }));
+  EXPECT_EQ(server.hits("/feed"), 1);
 }
 
 TEST_F(CrossPromotionTest, SecondInstanceRemovesItself) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads_fixture.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -69,6 +69,10 @@ TEST_F(MobAdsNetworkTest, InitialisationLoadsOneAdOfEachKindWithTheSameRequest) 
   for (const auto& load : sdk.loads()) {
     EXPECT_EQ(load.request.keywords, std::vector<std::string>{"game"});
     EXPECT_EQ(load.request.extras, (std::map<std::string, std::string>{{"npa", "1"}}));
+    // The players are children, whatever a grown-up agreed to.
+    EXPECT_TRUE(load.request.childDirected);
+    EXPECT_TRUE(load.request.underAgeOfConsent);
+    EXPECT_EQ(load.request.maxContentRating, ads::AdContentRating::G);
   }
 }
 
@@ -103,8 +107,8 @@ TEST_F(MobAdsNetworkTest, OnlyAConsentOfOneAsksForPersonalisedAds) {
                         Case{"refused", 0, true}, Case{"other", 2, true}}) {
     SCOPED_TRACE(c.name);
     engine::Engine run(options);
-    ads::TestAdsSdk testAds(run);
-    ads::ScopedAdServices scope(&testAds, nullptr);
+    ads::AdModeServices runAds(run, ads::AdMode::Fill, nullptr);
+    ads::TestAdsSdk& testAds = *runAds.testAds();
     if (c.consent) {
       run.settings().setInt("ConsentSet", *c.consent);
     }
@@ -118,12 +122,14 @@ TEST_F(MobAdsNetworkTest, OnlyAConsentOfOneAsksForPersonalisedAds) {
     for (const auto& load : testAds.loads()) {
       EXPECT_EQ(load.request.extras.count("npa") == 1, c.nonPersonalised);
       EXPECT_EQ(load.request.keywords, std::vector<std::string>{"game"});
+      EXPECT_TRUE(load.request.childDirected && load.request.underAgeOfConsent);
+      EXPECT_EQ(load.request.maxContentRating, ads::AdContentRating::G);
     }
   }
 }
 
-TEST_F(MobAdsNetworkTest, WithoutAnSdkNoAdIsEverReady) {
-  ads::ScopedAdServices none(nullptr, nullptr);
+TEST_F(MobAdsNetworkTest, WithoutAdsNoAdIsEverReady) {
+  ads::AdModeServices none(engine, ads::AdMode::None, nullptr);
   MobAdsNetwork& ads = wrapper();
   engine::LogCapture log;
   ads.InitializeAds();
@@ -222,8 +228,8 @@ TEST_F(MobAdsNetworkTest, BannerAskedForBeforeStartUpShowsWhenItLoads) {
   for (Status wish : {Status::show, Status::hide}) {
     SCOPED_TRACE(static_cast<int>(wish));
     engine::Engine run(options);
-    ads::TestAdsSdk testAds(run);
-    ads::ScopedAdServices scope(&testAds, nullptr);
+    ads::AdModeServices runAds(run, ads::AdMode::Fill, nullptr);
+    ads::TestAdsSdk& testAds = *runAds.testAds();
     run.loadSceneNow(0);
     run.step(kFrame);
     MobAdsNetwork& ads = *MobAdsNetwork::instance;
@@ -317,9 +323,8 @@ TEST_F(MobAdsNetworkTest, ShowWithNothingLoadedNeedsNetworkAndStartUp) {
                         Case{"before start-up", engine::Reachability::ViaCarrier, false, 0}}) {
     SCOPED_TRACE(c.name);
     engine::Engine run(options);
-    ads::TestAdsSdk testAds(run);
-    testAds.settings().load = ads::TestLoadOutcome::NoFill;
-    ads::ScopedAdServices scope(&testAds, nullptr);
+    ads::AdModeServices runAds(run, ads::AdMode::NoFill, nullptr);
+    ads::TestAdsSdk& testAds = *runAds.testAds();
     run.loadSceneNow(0);
     run.step(kFrame);
     MobAdsNetwork& ads = *MobAdsNetwork::instance;
@@ -463,9 +468,8 @@ TEST_F(MobAdsNetworkTest, AskingTwiceWithNoVideoFailsEachTime) {
                         Case{"offline", engine::Reachability::NotReachable, 0}}) {
     SCOPED_TRACE(c.name);
     engine::Engine run(options);
-    ads::TestAdsSdk testAds(run);
-    testAds.settings().load = ads::TestLoadOutcome::NoFill;
-    ads::ScopedAdServices scope(&testAds, nullptr);
+    ads::AdModeServices runAds(run, ads::AdMode::NoFill, nullptr);
+    ads::TestAdsSdk& testAds = *runAds.testAds();
     run.loadSceneNow(0);
     run.step(kFrame);
     MobAdsNetwork& ads = *MobAdsNetwork::instance;

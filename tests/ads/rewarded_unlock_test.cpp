@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "engine/components.hpp"
@@ -100,8 +100,10 @@ const std::vector<std::string> kLocks{"KitchenLock", "BedroomLock", "ToyLock"};
 // the test's own, so that a second engine on it is the game started again.
 class RewardedUnlockTest : public ::testing::Test, public testsupport::Driver {
  protected:
-  explicit RewardedUnlockTest(std::vector<std::string> lockNames = kLocks)
+  explicit RewardedUnlockTest(std::vector<std::string> lockNames = kLocks,
+                              ads::AdMode adsShown = ads::AdMode::NoFill)
       : Driver(kFrame),
+        mode(adsShown),
         sceneFiles(files.write(
             {selectionScene(lockNames), json{{"objects", json::array({{{"name", "Else"}}})}}})),
         settingsFile(sceneFiles.front().parent_path() / "settings.json") {
@@ -111,12 +113,14 @@ class RewardedUnlockTest : public ::testing::Test, public testsupport::Driver {
 
   // A fresh run of the game on the same settings file, in the selection.
   void startGame() {
+    adMode.reset();
     game.reset();
     engine::EngineOptions o;
     o.sceneFiles = sceneFiles;
     o.settingsFile = settingsFile;
     o.services = &services;
     game = std::make_unique<engine::Engine>(o);
+    adMode = std::make_unique<ads::AdModeServices>(*game, mode, nullptr);
     drive(*game);
     game->loadSceneNow(kSelection);
     step();
@@ -166,11 +170,14 @@ class RewardedUnlockTest : public ::testing::Test, public testsupport::Driver {
     }
   }
 
+  // The test ads; no video is ready until they have started.
+  ads::AdMode mode;
   feedbacktest::SceneFiles files{"rewarded"};
   std::vector<std::filesystem::path> sceneFiles;
   std::filesystem::path settingsFile;
   engine::RecordingServices services;
   std::unique_ptr<engine::Engine> game;
+  std::unique_ptr<ads::AdModeServices> adMode;
 };
 
 struct StoredCase {
@@ -339,7 +346,7 @@ class VideoTest : public RewardedUnlockTest {
  protected:
   static constexpr int kVideoSeconds = 2;
 
-  VideoTest() {
+  VideoTest() : RewardedUnlockTest(kLocks, ads::AdMode::Fill) {
     sdk.settings().rewardedSeconds = kVideoSeconds;
     MobAdsNetwork::instance->InitializeAds();
     for (double waited = 0; waited < 2; waited += kFrame) {
@@ -355,8 +362,7 @@ class VideoTest : public RewardedUnlockTest {
     ASSERT_TRUE(videoCover()->activeInHierarchy());
   }
 
-  ads::TestAdsSdk sdk{*game};
-  ads::ScopedAdServices adServices{&sdk, nullptr};
+  ads::TestAdsSdk& sdk = *adMode->testAds();
 };
 
 TEST_F(VideoTest, VideoWatchedToTheEndUnlocksOneRealSecondAfterTheReward) {
@@ -396,6 +402,25 @@ TEST_F(VideoTest, VideoThatFailsToShowOpensTheNoNetPanel) {
   EXPECT_TRUE(noNetPanel().activeSelf());
   EXPECT_TRUE(watchAdPanel().activeSelf());
   expectLocked(0);
+}
+
+// A game that shows no ads has no video to unlock with: every item is open from the start, no
+// lock is drawn and no panel can open, and nothing is stored that a game with ads would read.
+class NoAdsTest : public RewardedUnlockTest {
+ protected:
+  NoAdsTest() : RewardedUnlockTest(kLocks, ads::AdMode::None) {}
+};
+
+TEST_F(NoAdsTest, EveryItemIsOpenAndNoLockIsDrawn) {
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    for (std::size_t i = 0; i < kLocks.size(); ++i) {
+      expectUnlockedAtStart(i);
+      EXPECT_FALSE(game->settings().hasKey(kLocks[i]));
+    }
+    EXPECT_FALSE(rewards().panelOpen());
+    revisit();
+  }
 }
 
 }  // namespace

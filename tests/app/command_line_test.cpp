@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                           return o.headless && o.frames == 60 && o.screenshot == "out.png";
                         },
                         "a headless run of 60 frames with a screenshot"},
+        GoodCommandLine{{"--headless", "--script", "play.txt", "--audio-out", "mix.wav"},
+                        [](const AppOptions& o) { return o.audioOut == "mix.wav"; },
+                        "a headless run that writes its mix"},
         GoodCommandLine{{"--script", "-"},
                         [](const AppOptions& o) {
                           return o.script == "-" && o.frameSeconds() == app::kScriptFrameSeconds;
@@ -71,16 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"--network", "carrier", "--ads", "nofill", "--feed", "https://example.org/feed.json"},
             [](const AppOptions& o) {
               return o.services.network == engine::Reachability::ViaCarrier &&
-                     o.services.ads == app::AdFill::NoFill &&
+                     o.services.ads == ads::AdMode::NoFill &&
                      o.services.feedUrl == "https://example.org/feed.json";
             },
             "service settings"},
         GoodCommandLine{{"--network", "wifi", "--ads", "fail"},
                         [](const AppOptions& o) {
                           return o.services.network == engine::Reachability::ViaLocalAreaNetwork &&
-                                 o.services.ads == app::AdFill::Fail;
+                                 o.services.ads == ads::AdMode::Fail;
                         },
                         "wifi, failing ads"},
+        GoodCommandLine{{},
+                        [](const AppOptions& o) {
+                          return o.services.ads == ads::AdMode::None && o.services.feedUrl.empty();
+                        },
+                        "a family's game: no ads and no feed"},
+        GoodCommandLine{{"--ads", "fill", "--ads", "none"},
+                        [](const AppOptions& o) { return o.services.ads == ads::AdMode::None; },
+                        "ads switched off by name"},
         GoodCommandLine{{"--size", "4096x4096", "--fixed-dt", "0.001", "--frames", "216000"},
                         [](const AppOptions& o) {
                           return o.width == 4096 && o.height == 4096 && o.fixedDt == 0.001 &&
@@ -111,6 +122,9 @@ TEST_P(BadCommandLines, GiveOneLineNamingTheFlag) {
 INSTANTIATE_TEST_SUITE_P(
     App, BadCommandLines,
     ::testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option --frobnicate"},
+                      BadCommandLine{{"--audio-out", "mix.wav"}, "--audio-out needs --headless"},
+                      BadCommandLine{{"--headless", "--frames", "1", "--audio-out", ""},
+                                     "--audio-out expects a file name"},
                       BadCommandLine{{"level1"}, "unexpected argument \"level1\""},
                       BadCommandLine{{"--frames"}, "--frames expects a value"},
                       BadCommandLine{{"--frames", "0"}, "--frames expects a whole number"},
@@ -123,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--size", "10x10"}, "--size expects WIDTHxHEIGHT"},
                       BadCommandLine{{"--network", "moon"},
                                      "--network expects offline|carrier|wifi"},
-                      BadCommandLine{{"--ads", "maybe"}, "--ads expects fill|nofill|fail"},
+                      BadCommandLine{{"--ads", "maybe"}, "--ads expects none|fill|nofill|fail"},
                       BadCommandLine{{"--feed", "ftp://example.org"},
                                      "--feed expects an http:// or https:// address"},
                       BadCommandLine{{"--feed", "https://"}, "--feed expects an http://"},

@@ -40,13 +40,14 @@ class FirstStart : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs `script` headless on the data folder and returns its dumps in order.
-  std::vector<json> play(const std::string& script) {
+  std::vector<json> play(const std::string& script, const std::vector<std::string>& extra = {}) {
     std::ofstream(root_ / "script.txt") << script;
     ProcessSpec spec;
     spec.arguments = {TIDYHOUSE_BINARY, "--headless",
                       "--network",      "offline",
                       "--data-dir",     (root_ / "data").string(),
                       "--script",       (root_ / "script.txt").string()};
+    spec.arguments.insert(spec.arguments.end(), extra.begin(), extra.end());
     spec.environment = {{"SDL_VIDEODRIVER", "offscreen"},
                         {"SDL_AUDIODRIVER", "dummy"},
                         {"TIDYHOUSE_ASSET_DIR", TIDYHOUSE_SOURCE_DIR},
@@ -140,7 +141,8 @@ dump
 
   EXPECT_EQ(backHome.at("scene"), kMainMenu);
   EXPECT_FALSE(shown(backHome, "/Privacy Notice"));
-  EXPECT_TRUE(shown(backHome, "/Canvas/More Games Button"));
+  // No feed was configured: there is no more-games button at all.
+  EXPECT_FALSE(shown(backHome, "/Canvas/More Games Button"));
   // The music and the ads came along the whole way and were not doubled by the menu's copies.
   for (const auto& dump : dumps) {
     EXPECT_EQ(countOf(dump, "/BgSoundController"), 1) << dump.at("scene");
@@ -155,7 +157,7 @@ dump
     EXPECT_EQ(sources[0].at("clip"), "music") << "dump " << i;
     EXPECT_EQ(sources[0].at("loop"), true) << "dump " << i;
     EXPECT_EQ(sources[0].at("playing"), true) << "dump " << i;
-    EXPECT_NEAR(sources[0].at("volume").get<double>(), 0.6, 1e-6) << "dump " << i;
+    EXPECT_NEAR(sources[0].at("volume").get<double>(), 1.0, 1e-6) << "dump " << i;
     EXPECT_EQ(dumps[i].at("listenerVolume"), i < kFirstMuted ? 1.0 : 0.0) << "dump " << i;
   }
 
@@ -168,7 +170,9 @@ TEST_F(FirstStart, ALaterRunSkipsTheNoticeAndRemembersTheSoundSwitch) {
   play(
       "click /Privacy Notice/Box/Accept\n"
       "click /Canvas/Settings\nwait 0.4\nclick /Canvas/SoundOn\n");
-  auto dumps = play("frames 1\ndump\nclick /Canvas/Settings\nwait 0.4\ndump\n");
+  // With a feed configured the more-games button is there from the first frame on.
+  auto dumps = play("frames 1\ndump\nclick /Canvas/Settings\nwait 0.4\ndump\n",
+                    {"--feed", "http://127.0.0.1:9/feed.json"});
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_FALSE(shown(dumps[0], "/Privacy Notice"));
   EXPECT_TRUE(shown(dumps[0], "/Canvas/More Games Button"));

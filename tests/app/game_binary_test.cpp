@@ -304,8 +304,8 @@ TEST_F(GameBinary, TheDumpHasTheDocumentedShape) {
     }
     return keys;
   };
-  EXPECT_EQ(keysOf(dump),
-            (std::set<std::string>{"scene", "time", "log", "listenerVolume", "objects"}));
+  EXPECT_EQ(keysOf(dump), (std::set<std::string>{"scene", "time", "log", "listenerVolume",
+                                                 "musicVolume", "effectsVolume", "objects"}));
   EXPECT_EQ(dump["listenerVolume"], 1.0);
   EXPECT_EQ(dump["scene"], 3);
   EXPECT_NEAR(dump["time"].get<double>(), 1.0 / 60, 1e-9);
@@ -436,6 +436,45 @@ INSTANTIATE_TEST_SUITE_P(
         SceneStart{
             {"--scene", "6"}, 6, {"/MobAdsNetwork", "/BgSoundController", "/Room"}, {"/Logo"}}));
 
+// A family's game, started as the desktop starts it (no --ads, no --feed), shows no ad in any
+// scene, fetches nothing, has no more-games button and has every room open: no lock is drawn over
+// the kitchen and the bedroom, whose pictures take presses at once, and nothing on the selection
+// speaks of videos.
+TEST_F(GameBinary, TheDefaultGameShowsNoAdsAndOpensEveryRoom) {
+  for (int scene = 0; scene <= 6; ++scene) {
+    SCOPED_TRACE(scene);
+    auto dumps = dumpsOf("wait 3\ndump\n", {"--scene", std::to_string(scene), "--network", "wifi"});
+    ASSERT_EQ(dumps.size(), 1u);
+    for (const auto& object : dumps[0].at("objects")) {
+      EXPECT_FALSE(object.at("path").get<std::string>().starts_with("/Test Ads"))
+          << object.at("path");
+    }
+    // Nothing is asked of the network: no ad, and no promotion feed, which nobody configured.
+    for (const auto& line : dumps[0].at("log")) {
+      EXPECT_EQ(line.get<std::string>().find("event received"), std::string::npos) << line;
+      EXPECT_EQ(line.get<std::string>().find("promotion feed"), std::string::npos) << line;
+    }
+    if (scene == 0) {
+      EXPECT_FALSE(objectAt(dumps[0], "/Canvas/More Games Button").at("active").get<bool>());
+    }
+    if (scene != 1) {
+      continue;
+    }
+    for (const char* lock : {"/UI/Locks/KitchenLock", "/UI/Locks/BedroomLock"}) {
+      EXPECT_FALSE(objectAt(dumps[0], lock).at("activeInHierarchy").get<bool>()) << lock;
+    }
+    for (const char* room : {"/KiTchen/Icon", "/GameObject/Icon"}) {
+      EXPECT_TRUE(objectAt(dumps[0], room).at("collider").at("enabled").get<bool>()) << room;
+    }
+    for (const auto& object : dumps[0].at("objects")) {
+      if (object.at("activeInHierarchy").get<bool>()) {
+        EXPECT_EQ(object.at("path").get<std::string>().find("Video"), std::string::npos)
+            << object.at("path");
+      }
+    }
+  }
+}
+
 struct FailedStart {
   std::vector<std::string> arguments;
   std::string scene;                // the scene file of the case
@@ -505,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRun{{"--version"}, 0, true, "tidyhouse "},
         CommandLineRun{{"--frobnicate"}, 2, false, "error: unknown option --frobnicate"},
         CommandLineRun{{"--headless"}, 2, false, "error: --headless needs --frames N or --script"},
-        CommandLineRun{{"--ads", "maybe"}, 2, false, "error: --ads expects fill|nofill|fail"},
+        CommandLineRun{{"--ads", "maybe"}, 2, false, "error: --ads expects none|fill|nofill|fail"},
         CommandLineRun{{"--headless", "--script", "missing.txt"},
                        1,
                        false,

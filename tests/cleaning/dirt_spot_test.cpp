@@ -496,7 +496,9 @@ class MopRubbing : public DirtFixture {
   }
 };
 
-TEST_F(MopRubbing, ToolHeldStillFadesOnlyInTheStepItArrivedIn) {
+// The jump onto the spot happened before the contact: held still there, the
+// tool has rubbed no path over the spot and fades nothing.
+TEST_F(MopRubbing, ToolHeldStillFadesNothing) {
   auto& s = stain({2, 0, 0});
   headAt({2, 0, 0});  // contact begins
   EXPECT_TRUE(rubbingSoundPlays());
@@ -504,7 +506,7 @@ TEST_F(MopRubbing, ToolHeldStillFadesOnlyInTheStepItArrivedIn) {
   for (int i = 0; i < 30; ++i) {
     headAt({2, 0, 0});
   }
-  EXPECT_FLOAT_EQ(alpha(s), 1 - 0.02f);
+  EXPECT_EQ(alpha(s), 1);
   EXPECT_FALSE(scrubbing(s));
 }
 
@@ -519,12 +521,13 @@ TEST_F(MopRubbing, AMoveOfExactlyATenthIsARest) {
 TEST_F(MopRubbing, SlowRubbingAddsUpToMoves) {
   auto& s = stain();
   headAt({});
-  // Steps of 0.06 across the stain: every second one has gone more than 0.1
-  // since the last move, so half the steps fade.
+  // Steps of 0.06 across the stain, 3 units a second: every second one has
+  // gone more than 0.1 since the last move and counts for the time 0.12 takes
+  // at full speed, so the stain fades for three fifths of the time.
   for (int i = 1; i <= 20; ++i) {
     headAt({0.06f * static_cast<float>(i) - 0.6f, 0, 0});
   }
-  EXPECT_NEAR(alpha(s), 1 - 10 * 0.02f, 1e-4f);
+  EXPECT_NEAR(alpha(s), 1 - 0.6f * 20 * 0.02f, 0.005f);
 }
 
 TEST_F(MopRubbing, TintedSpotTurnsWhiteOnItsFirstFadingFrame) {

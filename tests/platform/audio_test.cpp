@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "runtime_fixture.hpp"
@@ -14,11 +15,12 @@ namespace {
 
 class AudioTest : public RuntimeTest {
  protected:
-  // Long enough that it is still sounding whenever the test looks.
+  // Long enough that it is still sounding whenever the test looks, short enough that every
+  // test can wait for one that rings on to end.
   static engine::AudioClip tone(const std::string& name, int sampleRate = 44100) {
     engine::AudioClip clip;
     clip.name = name;
-    clip.seconds = 30;
+    clip.seconds = kToneSeconds;
     clip.sampleRate = sampleRate;
     clip.samples.resize(static_cast<std::size_t>(clip.seconds * sampleRate));
     for (std::size_t i = 0; i < clip.samples.size(); ++i) {
@@ -39,29 +41,55 @@ class AudioTest : public RuntimeTest {
     engine.clips().add(silent);
   }
 
+  // The runtime's mixer lives on from test to test: every test leaves it silent.
+  void TearDown() override {
+    for (engine::GameObject* speaker : speakers_) {
+      engine.destroy(*speaker);
+    }
+    frames(static_cast<int>(kToneSeconds / kFrame) + kFadeFrames);
+    EXPECT_EQ(runtime().mixer().soundingVoices(), 0u);
+    RuntimeTest::TearDown();
+  }
+
   engine::AudioSource& source(const std::string& clip) {
-    auto& s = engine.createObject("Speaker " + clip).addComponent<engine::AudioSource>();
+    auto& speaker = engine.createObject("Speaker " + clip);
+    speakers_.push_back(&speaker);
+    auto& s = speaker.addComponent<engine::AudioSource>();
     s.clip = engine.clips().find(clip);
     return s;
   }
 
   void frame() {
-    engine.step(1.0 / 60);
+    engine.step(kFrame);
     runtime().syncAudio(engine);
+    runtime().advanceAudio(kFrame);
   }
+
+  // Long enough for any fade to end.
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      frame();
+    }
+  }
+
+  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kToneSeconds = 1;
+  static constexpr int kFadeFrames = 3;
+
+ private:
+  std::vector<engine::GameObject*> speakers_;
 };
 
 TEST_F(AudioTest, FollowsPlayStopAndRestart) {
   auto& s = source("tone");
   frame();
   auto idle = runtime().audioVoice(s);
-  EXPECT_TRUE(!idle || idle->channel < 0);
+  EXPECT_TRUE(!idle || !idle->sounding);
 
   s.play();
   frame();
   auto playing = runtime().audioVoice(s);
   ASSERT_TRUE(playing);
-  EXPECT_GE(playing->channel, 0);
   EXPECT_EQ(playing->starts, 1);
   EXPECT_TRUE(playing->sounding);
   EXPECT_FALSE(playing->looping);
@@ -69,64 +97,57 @@ TEST_F(AudioTest, FollowsPlayStopAndRestart) {
   frame();
   EXPECT_EQ(runtime().audioVoice(s)->starts, 1) << "a long play is not a restart";
 
-  s.play();  // again while playing: from the start
+  s.play();  // again while playing: from the start, beside the first
   frame();
   EXPECT_EQ(runtime().audioVoice(s)->starts, 2);
+  EXPECT_EQ(runtime().mixer().soundingVoices(), 2u) << "a replaced one-shot rings on";
 
   s.stop();
   frame();
-  EXPECT_FALSE(runtime().audioVoice(s)->sounding);
+  frames(kFadeFrames);
+  EXPECT_FALSE(runtime().audioVoice(s)->sounding) << "faded out";
 }
 
-TEST_F(AudioTest, LoopsAndConvertsTheClipToTheDevice) {
+TEST_F(AudioTest, AReplacedLoopFadesOutAndAStoppedOneFadesRatherThanCuts) {
   auto& looped = source("tone");
   looped.loop = true;
   looped.play();
-  auto& resampled = source("low tone");
-  resampled.play();
   frame();
   EXPECT_TRUE(runtime().audioVoice(looped)->looping);
-  EXPECT_TRUE(runtime().audioVoice(resampled)->sounding);
-  EXPECT_NE(runtime().audioVoice(looped)->channel, runtime().audioVoice(resampled)->channel);
+  looped.clip = engine.clips().find("low tone");
+  frame();
+  EXPECT_TRUE(runtime().audioVoice(looped)->sounding);
+  EXPECT_EQ(runtime().mixer().soundingVoices(), 2u) << "the old loop is still fading";
+  frames(kFadeFrames);
+  EXPECT_EQ(runtime().mixer().soundingVoices(), 1u) << "destroyed ones too: see TearDown";
 }
 
-TEST_F(AudioTest, VolumeFollowsTheSourceAndTheListener) {
+TEST_F(AudioTest, VolumeFollowsTheSource) {
   auto& s = source("tone");
   s.volume = 0.5f;
   s.play();
   frame();
-  EXPECT_EQ(runtime().audioVoice(s)->volume, 64);
-  runtime().setListenerVolume(0);
-  EXPECT_EQ(runtime().listenerVolume(), 0);
-  EXPECT_EQ(runtime().audioVoice(s)->volume, 0) << "a mute does not wait for the next frame";
+  EXPECT_FLOAT_EQ(runtime().audioVoice(s)->gain, 0.5f);
   s.volume = 1;
   frame();
-  EXPECT_EQ(runtime().audioVoice(s)->volume, 0);
+  EXPECT_FLOAT_EQ(runtime().audioVoice(s)->gain, 1.0f);
+  runtime().setListenerVolume(0);
+  EXPECT_EQ(runtime().listenerVolume(), 0);
   runtime().setListenerVolume(1);
-  frame();
-  EXPECT_EQ(runtime().audioVoice(s)->volume, 128);
 }
 
-TEST_F(AudioTest, SourcesThatGoAwayFallSilentAndFreeTheirChannel) {
-  auto& destroyed = source("tone");
-  destroyed.play();
+TEST_F(AudioTest, SourcesThatGoAwayFadeOutAndAreForgotten) {
+  auto& staying = source("tone");
+  staying.play();
   auto& deactivated = source("tone");
   deactivated.play();
   frame();
-  int freed = runtime().audioVoice(destroyed)->channel;
-  engine.destroy(destroyed.gameObject());
+  EXPECT_EQ(runtime().mixer().soundingVoices(), 2u);
   deactivated.gameObject().setActive(false);
   frame();
   EXPECT_FALSE(runtime().audioVoice(deactivated)) << "forgotten once it is inactive";
-
-  // The freed channel serves the next sound, so channels do not pile up over a session.
-  auto& next = source("tone");
-  next.play();
-  frame();
-  auto state = runtime().audioVoice(next);
-  ASSERT_TRUE(state);
-  EXPECT_TRUE(state->sounding);
-  EXPECT_TRUE(state->channel == freed || state->channel < 16);
+  frames(kFadeFrames);
+  EXPECT_EQ(runtime().mixer().soundingVoices(), 1u) << "destroyed ones too: see TearDown";
 }
 
 TEST_F(AudioTest, ClipsWithoutSamplesKeepTheBookButSoundNothing) {

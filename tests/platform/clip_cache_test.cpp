@@ -44,9 +44,9 @@ bool isTheGamesSet(const std::vector<platform::SynthClip>& clips) {
 
 TEST(ClipCacheTest, ClipsAreReadBackFromTheFile) {
   TempDir dir;
-  platform::ClipCache cache(dir.path() / "cache", synthesizeGameClips);
+  platform::ClipCache cache(dir.path() / "cache", app::makeGameClips);
   ASSERT_TRUE(cache.write(kRate, probeClips()));
-  auto clips = platform::ClipCache(dir.path() / "cache", synthesizeGameClips).clips(kRate);
+  auto clips = platform::ClipCache(dir.path() / "cache", app::makeGameClips).clips(kRate);
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(clips[0].name, "probe");
   EXPECT_EQ(clips[0].channels, 2);
@@ -58,7 +58,7 @@ TEST(ClipCacheTest, ClipsAreReadBackFromTheFile) {
 
 TEST(ClipCacheTest, AMissingCacheIsFilledWithTheSynthesisedClips) {
   TempDir dir;
-  platform::ClipCache cache(dir.path() / "not/yet/made", synthesizeGameClips);
+  platform::ClipCache cache(dir.path() / "not/yet/made", app::makeGameClips);
   auto made = cache.clips(kRate);
   EXPECT_TRUE(isTheGamesSet(made));
   auto kept = cache.read(kRate);
@@ -85,7 +85,7 @@ class DamagedCacheTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCacheTest, IsIgnoredAndRewritten) {
   TempDir dir;
-  platform::ClipCache cache(dir.path(), synthesizeGameClips);
+  platform::ClipCache cache(dir.path(), app::makeGameClips);
   ASSERT_TRUE(cache.write(kRate, probeClips()));
   const auto file = cache.file(kRate);
   writeBytes(file, GetParam().apply(readBytes(file)));

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/game_clips.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
-#include "feedback/game_sounds.hpp"
 #include "platform/runtime.hpp"
 
 namespace platformtest {
@@ -159,7 +159,7 @@ class RuntimeTest : public ::testing::Test {
     options.width = width;
     options.height = height;
     options.assetDir = assets_->path();
-    options.makeClips = synthesizeGameClips;
+    options.makeClips = app::makeGameClips;
     std::string error;
     runtime_ = platform::Runtime::create(options, error);
     ASSERT_TRUE(runtime_) << error;

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "engine/log.hpp"
-#include "platform/desktop_services.hpp"
+#include "platform/desktop/desktop_services.hpp"
 #include "platform/process.hpp"
 
 namespace platformtest {
 namespace {
-
-using ::testing::ElementsAre;
 
 struct UrlCase {
   const char* url;
@@ -26,14 +24,8 @@ struct UrlCase {
 
 class UrlAllowListTest : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(UrlAllowListTest, OpensOnlyWebAndStoreUrlsAsOneArgument) {
-  auto command = platform::urlOpenCommand(GetParam().url);
-  if (!GetParam().allowed) {
-    EXPECT_FALSE(command) << GetParam().url;
-    return;
-  }
-  ASSERT_TRUE(command) << GetParam().url;
-  EXPECT_THAT(*command, ElementsAre("xdg-open", GetParam().url));
+TEST_P(UrlAllowListTest, OpensOnlyWebAndStoreUrlsWithAHost) {
+  EXPECT_EQ(platform::linkAllowed(GetParam().url), GetParam().allowed) << GetParam().url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://play.example.com/store/apps/details?id=com.tidyhouse.game", true},
         UrlCase{"http://example.com", true}, UrlCase{"HTTPS://EXAMPLE.COM/", true},
         UrlCase{"market://details?id=com.tidyhouse.game", true},
-        // Shell syntax is just text inside the one argument.
+        // Shell syntax is just text of the address; no shell ever reads it.
         UrlCase{"https://example.com/a;b&c|d$(id)`id`'\"<>", true},
         UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
         UrlCase{"-https://example.com", false}, UrlCase{"--help", false},
@@ -63,10 +55,6 @@ TEST(ProcessTest, PassesEveryArgumentThroughUntouched) {
 TEST(ProcessTest, ReportsProgramsThatCannotRun) {
   EXPECT_FALSE(platform::runForOutput({"tidyhouse-no-such-program"}));
   EXPECT_FALSE(platform::runForOutput({"false"}));
-  std::string error;
-  EXPECT_FALSE(platform::startDetached({"tidyhouse-no-such-program", "x"}, error));
-  EXPECT_THAT(error, ::testing::HasSubstr("tidyhouse-no-such-program"));
-  EXPECT_TRUE(platform::startDetached({"true"}, error)) << error;
 }
 
 TEST(DesktopServicesTest, HeadlessRunsOnlyLogTheUrl) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/registry.hpp"
+#include "platform/view.hpp"
 #include "runtime_fixture.hpp"
 
 namespace platformtest {
@@ -42,6 +43,43 @@ TEST_F(LetterboxTest, WindowAndWorldCoordinatesMapBothWays) {
       engine::Vec2 back = runtime().worldToWindow(engine, runtime().windowToWorld(engine, x, y));
       EXPECT_NEAR(back.x, static_cast<float>(x), 0.01f);
       EXPECT_NEAR(back.y, static_cast<float>(y), 0.01f);
+    }
+  }
+}
+
+// A screen of CSS pixels (window coordinates) drawn at its density: the output has `density`
+// pixels to a coordinate. The one mapping puts the view's corners at the corners of the 16:9 box
+// of the window, whatever the density, and takes every window point back where it came from.
+TEST(ViewMappingTest, TheBoxOfTheWindowIsTheViewAtEveryDensity) {
+  struct Case {
+    const char* screen;
+    int width, height, density;
+    float boxX, boxY, boxWidth;  // the 16:9 box in window coordinates
+  };
+  for (auto c :
+       {Case{"phone", 844, 390, 3, 75.33f, 0, 693.33f},
+        Case{"tablet", 1180, 820, 2, 0, 78.13f, 1180}, Case{"laptop", 1280, 720, 1, 0, 0, 1280}}) {
+    const platform::ViewMapping view = platform::ViewMapping::forWindow(
+        nullptr, c.width, c.height, c.width * c.density, c.height * c.density);
+    const float boxHeight = c.boxWidth * 9 / 16;
+    // The default view: 10 units high, 16:9, about the origin.
+    struct Corner {
+      engine::Vec2 window, world;
+    };
+    for (auto corner : {Corner{{c.boxX, c.boxY}, {-8.889f, 5}},
+                        Corner{{c.boxX + c.boxWidth, c.boxY + boxHeight}, {8.889f, -5}}}) {
+      const engine::Vec2 world = view.windowToWorld(corner.window);
+      EXPECT_NEAR(world.x, corner.world.x, 0.02f) << c.screen;
+      EXPECT_NEAR(world.y, corner.world.y, 0.02f) << c.screen;
+      const engine::Vec2 pixel = view.worldToPixel(world);
+      EXPECT_NEAR(pixel.x, corner.window.x * static_cast<float>(c.density), 1.5f) << c.screen;
+      EXPECT_NEAR(pixel.y, corner.window.y * static_cast<float>(c.density), 1.5f) << c.screen;
+    }
+    for (engine::Vec2 point : {engine::Vec2{0, 0}, engine::Vec2{421.5f, 190.25f},
+                               engine::Vec2{static_cast<float>(c.width), 3}}) {
+      const engine::Vec2 back = view.worldToWindow(view.windowToWorld(point));
+      EXPECT_NEAR(back.x, point.x, 0.01f) << c.screen;
+      EXPECT_NEAR(back.y, point.y, 0.01f) << c.screen;
     }
   }
 }

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_clips.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/math.hpp"
 #include "engine/registry.hpp"
-#include "feedback/game_sounds.hpp"
 #include "support/driver.hpp"
 
 namespace roomtest {
@@ -52,7 +52,7 @@ inline std::vector<std::filesystem::path> gameSceneFiles() {
 inline const std::vector<engine::AudioClip>& gameClips() {
   static const std::vector<engine::AudioClip> clips = [] {
     std::vector<engine::AudioClip> out;
-    for (auto& synth : synthesizeGameClips()) {
+    for (auto& synth : app::makeGameClips(44100)) {
       out.push_back({synth.name, synth.seconds(), synth.sampleRate, synth.channels,
                      std::move(synth.samples)});
     }
@@ -72,7 +72,8 @@ class RoomFixture : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 0.02;
 
-  RoomFixture() : Driver(engine, kFrame) {
+  RoomFixture() : RoomFixture(kFrame) {}
+  explicit RoomFixture(double frameSeconds) : Driver(engine, frameSeconds) {
     // The rooms log a line for every cleaned spot; only warnings are worth reading here.
     engine::Log::setPrintLevel(engine::LogLevel::Warning);
     for (const auto& clip : gameClips()) {

@@ -20,27 +20,21 @@
 
 namespace roomtest {
 
-// Plays `script` in scene `buildIndex` with a fresh data directory and returns
-// the state dumps it wrote, in order; with `dumpAtTheEnd`, one more dump of the
-// state the script leaves. A small window keeps the drawing of the script's
-// thousands of frames cheap.
-inline std::vector<nlohmann::json> playRoomScript(int buildIndex, std::string_view script,
-                                                  bool dumpAtTheEnd = false) {
+// Plays the script file `played` in scene `buildIndex` of the real binary, with
+// a fresh data directory and `flags` added to its command line; returns the
+// state dumps it wrote, in order. A small window keeps the drawing of the
+// script's thousands of frames cheap.
+inline std::vector<nlohmann::json> playScriptFile(int buildIndex,
+                                                  const std::filesystem::path& played,
+                                                  const std::string& flags = {}) {
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() /
       ("tidyhouse-script-" + std::to_string(buildIndex) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dataDir);
-  std::filesystem::path played = kSourceDir / "tests/rooms/scripts" / script;
-  if (dumpAtTheEnd) {
-    const std::filesystem::path copy = dataDir / "play.txt";
-    std::ofstream out(copy);
-    out << std::ifstream(played).rdbuf() << "\ndump\n";
-    played = copy;
-  }
   const std::string command = "TIDYHOUSE_ASSET_DIR='" + kSourceDir.string() + "' '" +
                               TIDYHOUSE_BINARY + "' --headless --size 320x180 --scene " +
-                              std::to_string(buildIndex) + " --data-dir '" + dataDir.string() +
-                              "' --script '" + played.string() + "' 2>'" +
+                              std::to_string(buildIndex) + " " + flags + " --data-dir '" +
+                              dataDir.string() + "' --script '" + played.string() + "' 2>'" +
                               (dataDir / "stderr.txt").string() + "'";
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -56,6 +50,27 @@ inline std::vector<nlohmann::json> playRoomScript(int buildIndex, std::string_vi
   for (std::string line; std::getline(lines, line);) {
     dumps.push_back(nlohmann::json::parse(line));
   }
+  return dumps;
+}
+
+// Plays `script`, one of the scripts kept beside the room tests, in scene
+// `buildIndex`; with `dumpAtTheEnd`, one more dump of the state the script
+// leaves.
+inline std::vector<nlohmann::json> playRoomScript(int buildIndex, std::string_view script,
+                                                  bool dumpAtTheEnd = false) {
+  std::filesystem::path played = kSourceDir / "tests/rooms/scripts" / script;
+  if (!dumpAtTheEnd) {
+    return playScriptFile(buildIndex, played);
+  }
+  const std::filesystem::path copy =
+      std::filesystem::temp_directory_path() /
+      ("tidyhouse-play-" + std::to_string(buildIndex) + "-" + std::to_string(::getpid()) + ".txt");
+  {
+    std::ofstream out(copy);
+    out << std::ifstream(played).rdbuf() << "\ndump\n";
+  }
+  auto dumps = playScriptFile(buildIndex, copy);
+  std::filesystem::remove(copy);
   return dumps;
 }
 

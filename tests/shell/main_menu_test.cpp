@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/web_requests.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "menu_world.hpp"
@@ -271,6 +272,7 @@ TEST_F(MainMenuTest, PlayGoesToTheRoomSelection) {
 
 // The store page and the web site wait for a grown-up; quitting does not.
 TEST_F(MainMenuTest, TheStorePageAndTheWebSiteGoThroughTheGateAndQuitGoesStraight) {
+  services.store = true;
   enter(kMenuScene);
   GrownUpsGate& gate = *at("/Gate").getComponent<GrownUpsGate>();
   logo().OpenUrl();
@@ -289,9 +291,65 @@ TEST_F(MainMenuTest, TheStorePageAndTheWebSiteGoThroughTheGateAndQuitGoesStraigh
   EXPECT_TRUE(services.quitRequested);
 }
 
+// A link's button shows only where its link has a page to open: "Rate us" where the target has
+// an app store, or else an https rating page; the web site where it is an https address.
+struct LinkCase {
+  const char* name;
+  bool store;
+  const char* rateUrl;
+  const char* websiteUrl;
+  const char* rateLink;  // empty: no "Rate us"
+  bool websiteShown;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LinkButtonTest : public MainMenuTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkButtonTest, ShowsOnlyWhereThereIsAPageToOpen) {
+  const LinkCase& c = GetParam();
+  services.store = c.store;
+  acceptPolicyBeforehand();
+  engine().loadSceneNow(kMenuScene);
+  logo().rateUrl = c.rateUrl;
+  logo().websiteUrl = c.websiteUrl;
+  step();
+  const bool rateShown = *c.rateLink != '\0';
+  EXPECT_EQ(at("/Canvas/Exit/Box/Rate").activeSelf(), rateShown);
+  EXPECT_EQ(at("/Canvas/Privacy/Website").activeSelf(), c.websiteShown);
+  EXPECT_EQ(at("/Canvas/Privacy/Website Label").activeSelf(), c.websiteShown);
+
+  GrownUpsGate& gate = *at("/Gate").getComponent<GrownUpsGate>();
+  logo().OpenUrl();
+  EXPECT_EQ(gate.isOpen(), rateShown);
+  EXPECT_EQ(gate.waitingLink(), c.rateLink);
+  gate.Close();
+  logo().VisitWebsite();
+  EXPECT_EQ(gate.isOpen(), c.websiteShown);
+  EXPECT_TRUE(services.openedUrls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LinkButtonTest,
+    ::testing::Values(LinkCase{"NothingConfigured", false, "", "", "", false},
+                      LinkCase{"AStoreAndASite", true, "", "https://studio.example/",
+                               "market://details?id=com.tidyhouse.game", true},
+                      LinkCase{"TheStoreBeforeARatingPage", true, "https://studio.example/rate", "",
+                               "market://details?id=com.tidyhouse.game", false},
+                      LinkCase{"ARatingPageWithoutAStore", false, "https://studio.example/rate",
+                               "https://studio.example/", "https://studio.example/rate", true},
+                      LinkCase{"PlainHttpIsNoPage", false, "http://studio.example/rate",
+                               "http://studio.example/", "", false},
+                      LinkCase{"NotAddresses", false, "https://", "javascript:alert(1)", "",
+                               false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // The gate sits over the exit panel; the back key shuts the gate and leaves
 // the exit panel as it was.
 TEST_F(MainMenuTest, TheBackKeyShutsAnOpenGateFirst) {
+  services.store = true;
   acceptPolicyBeforehand();
   enter(kMenuScene);
   back();
@@ -314,7 +372,9 @@ class RealMainMenuTest : public ::testing::Test, public testsupport::Driver {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  RealMainMenuTest() : Driver(engine, kFrame) {
+  // `store`: the target has an app store, which gives the menu its "Rate us".
+  explicit RealMainMenuTest(bool store = false) : Driver(engine, kFrame) {
+    services.store = store;
     Logo::isPanelActive = false;
     for (const char* clip : {"music", "click-1", "click-2", "pop"}) {
       engine.clips().add({.name = clip, .seconds = 1});
@@ -360,7 +420,6 @@ TEST_F(RealMainMenuTest, LoadsWithEveryButtonBoundAndEveryPieceWired) {
         bool(logo.SoundOn), bool(logo.SoundOff), bool(logo.settingBtn), bool(logo.moregame)}) {
     EXPECT_TRUE(wired);
   }
-  EXPECT_EQ(logo.websiteUrl.rfind("https://", 0), 0u);
   ASSERT_TRUE(ServerIconAD::serverAdInstance);
   EXPECT_EQ(ServerIconAD::serverAdInstance->moreGamesButton, logo.moregame);
   EXPECT_TRUE(MobAdsNetwork::instance);
@@ -371,10 +430,47 @@ TEST_F(RealMainMenuTest, LoadsWithEveryButtonBoundAndEveryPieceWired) {
   EXPECT_TRUE(engine.survivesLoads(at("/MobAdsNetwork")));
 }
 
+// The game's own menu names no web site, no rating page and no feed: on a desktop or a page,
+// which have no app store, it shows no "Rate us", no web-site button and no more-games button,
+// whatever panel opens, and asks nobody for anything.
+TEST_F(RealMainMenuTest, AFamilysMenuHasNoButtonThatLeadsNowhere) {
+  Logo& logo = *at("/Logo").getComponent<Logo>();
+  EXPECT_EQ(logo.websiteUrl, "");
+  EXPECT_EQ(logo.rateUrl, "");
+  EXPECT_EQ(ServerIconAD::serverAdInstance->fetchURL, "");
+  const std::vector<std::string> deadEnds{
+      "/Canvas/Exit Panel/Box/Rate", "/Canvas/Privacy Panel/Box/Website",
+      "/Canvas/Privacy Panel/Box/Website Label", "/Canvas/More Games Button"};
+  auto expectNoDeadEnds = [&](const char* state) {
+    for (const std::string& path : deadEnds) {
+      EXPECT_FALSE(at(path).activeSelf()) << state << ": " << path;
+    }
+  };
+  expectNoDeadEnds("the privacy notice");
+  click("/Privacy Notice/Box/Accept");
+  seconds(3.2);
+  expectNoDeadEnds("the menu");
+  engine.input().pressBackKey();
+  seconds(0.6);
+  ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
+  expectNoDeadEnds("the exit panel");
+  engine.input().pressBackKey();
+  seconds(0.6);
+  click("/Canvas/Privacy Button");
+  expectNoDeadEnds("the privacy panel");
+  EXPECT_EQ(ads::webRequests().pending(), 0u);
+}
+
+// A menu on a target with an app store, which has its "Rate us".
+class RealStoreMenuTest : public RealMainMenuTest {
+ protected:
+  RealStoreMenuTest() : RealMainMenuTest(true) {}
+};
+
 // A child's finger: every button shown is at least 1.6 units across, in the
 // menu and in each of its panels, and nothing but the background reaches into
 // the banner's strip at the top.
-TEST_F(RealMainMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
+TEST_F(RealStoreMenuTest, ButtonsAreBigAndTheBannerStripIsFree) {
   auto expectBigButtons = [this](const char* state) {
     for (engine::Button* button : shownButtons()) {
       engine::Rect box = button->bounds();
@@ -426,7 +522,7 @@ void PrintTo(const GateDoor& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RealGateTest : public RealMainMenuTest, public ::testing::WithParamInterface<GateDoor> {
+class RealGateTest : public RealStoreMenuTest, public ::testing::WithParamInterface<GateDoor> {
  protected:
   void typeOnTheKeypad(int number) {
     for (char digit : std::to_string(number)) {
@@ -464,17 +560,11 @@ TEST_P(RealGateTest, TheRightAnswerOnTheKeypadOpensTheLinkAndAWrongOneNothing) {
   EXPECT_EQ(services.openedUrls, std::vector<std::string>{GetParam().link});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, RealGateTest,
-                         ::testing::Values(GateDoor{"RateUs",
-                                                    true,
-                                                    {"/Canvas/Exit Panel/Box/Rate"},
-                                                    "market://details?id=com.tidyhouse.game"},
-                                           GateDoor{"WebSite",
-                                                    false,
-                                                    {"/Canvas/Privacy Button",
-                                                     "/Canvas/Privacy Panel/Box/Website"},
-                                                    "https://tidyhouse.example.org/"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, RealGateTest,
+    ::testing::Values(GateDoor{
+        "RateUs", true, {"/Canvas/Exit Panel/Box/Rate"}, "market://details?id=com.tidyhouse.game"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace menutest

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/cross_promotion.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/test_ads_sdk.hpp"
@@ -103,11 +103,16 @@ inline json menuScene() {
        uiButton("PrivacyButton", -790, -400, "/Logo", "OnClickPrivacyBtn"),
        {{"name", "Exit"},
         {"active", false},
-        {"children", json::array({{{"name", "Box"}, {"scale", 0.2}}})}},
+        {"children",
+         json::array({{{"name", "Box"},
+                       {"scale", 0.2},
+                       {"children", json::array({uiButton("Rate", 0, 0, "/Logo", "OpenUrl")})}}})}},
        {{"name", "Privacy"},
         {"active", false},
         {"components", json::array({{{"type", "PrivacyPolicy"}}})},
-        {"children", json::array({uiButton("Close", 470, 270, "/Logo", "OnClickOkay")})}}});
+        {"children", json::array({uiButton("Close", 470, 270, "/Logo", "OnClickOkay"),
+                                  uiButton("Website", -170, -220, "/Logo", "VisitWebsite"),
+                                  {{"name", "Website Label"}}})}}});
   json logo = {{"type", "Logo"},
                {"btn", "/Canvas/Play"},
                {"character", "/Character"},
@@ -117,7 +122,9 @@ inline json menuScene() {
                {"SoundOff", "/Canvas/SoundOff"},
                {"settingBtn", "/Canvas/Settings"},
                {"moregame", "/Canvas/MoreGames"},
-               {"websiteUrl", "https://studio.example/"}};
+               {"websiteUrl", "https://studio.example/"},
+               {"rateUsButton", {"/Canvas/Exit/Box/Rate"}},
+               {"websiteButton", {"/Canvas/Privacy/Website", "/Canvas/Privacy/Website Label"}}};
   return {
       {"objects",
        json::array(
@@ -179,8 +186,8 @@ class MenuWorld : public ::testing::Test, public testsupport::Driver {
   struct Game {
     explicit Game(engine::EngineOptions options) : engine(std::move(options)) {}
     engine::Engine engine;
-    ads::TestAdsSdk sdk{engine};
-    ads::ScopedAdServices adServices{&sdk, nullptr};
+    ads::AdModeServices adMode{engine, ads::AdMode::Fill, nullptr};
+    ads::TestAdsSdk& sdk = *adMode.testAds();
   };
 
   MenuWorld() : Driver(kFrame) {

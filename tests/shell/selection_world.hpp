@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/mob_ads_network.hpp"
 #include "ads/rewarded_unlock.hpp"
 #include "ads/test_ads_sdk.hpp"
@@ -142,8 +142,8 @@ class SelectionWorld : public ::testing::Test, public testsupport::Driver {
     return o;
   }();
   engine::Engine engine{options};
-  ads::TestAdsSdk sdk{engine};
-  ads::ScopedAdServices adServices{&sdk, nullptr};
+  ads::AdModeServices adMode{engine, ads::AdMode::Fill, nullptr};
+  ads::TestAdsSdk& sdk = *adMode.testAds();
 
   SelectionWorld() : Driver(engine, kFrame) { SwitchScene::parent_name.clear(); }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_services.hpp"
+#include "ads/ad_mode.hpp"
 #include "ads/rewarded_unlock.hpp"
 #include "ads/test_ads_sdk.hpp"
 #include "engine/components.hpp"
@@ -159,8 +159,8 @@ class ShellScenesTest : public ::testing::Test, public testsupport::Driver {
 
   engine::RecordingServices services;
   engine::Engine engine{gameOptions(&services)};
-  ads::TestAdsSdk sdk{engine};
-  ads::ScopedAdServices adServices{&sdk, nullptr};
+  ads::AdModeServices adMode{engine, ads::AdMode::Fill, nullptr};
+  ads::TestAdsSdk& sdk = *adMode.testAds();
 };
 
 }  // namespace selectionscenes

@@ -27,21 +27,23 @@ function findChromium() {
   throw new Error("no Chromium found on PATH; set TIDYHOUSE_CHROMIUM");
 }
 
-// A phone held sideways and a tablet, in CSS pixels.
+// A phone held sideways, a tablet and a laptop's touch screen, in CSS pixels.
 const SCREENS = {
   phone: {width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true},
   phoneUpright: {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true},
   tablet: {width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true},
+  laptop: {width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true, isMobile: false},
 };
 
 class GamePage {
   // Starts the server and the browser; `profile` keeps the browser's storage between pages.
-  static async open(siteDir, moreFolders = {}) {
+  // `moreArgs` go to Chromium as they are ("--disable-3d-apis": a browser without WebGL).
+  static async open(siteDir, moreFolders = {}, moreArgs = []) {
     const {server, url} = await serve(siteDir, 0, moreFolders);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tidyhouse-chromium-"));
     const args = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
       "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--mute-audio"];
+      "--disable-component-update", "--disable-sync", "--mute-audio", ...moreArgs];
     // Chromium refuses to start as root with its sandbox; users of the game are never root.
     if (process.getuid && process.getuid() === 0) {
       args.push("--no-sandbox");
@@ -57,8 +59,10 @@ class GamePage {
     this.browser = browser;
     this.profile = profile;
     this.page = null;
+    this.context = null;  // the page's browser context when it is not the profile's own
     this.errors = [];
     this.log = [];  // every line the state hook reported, in order
+    this.console = [];  // every line the page wrote to its console
   }
 
   async close() {
@@ -68,11 +72,17 @@ class GamePage {
   }
 
   // Loads the game with the page's choices ({network: "offline", ads: "fill"}) on a screen.
-  async load(screen = SCREENS.phone, choices = {network: "offline"}) {
+  // `fresh`: in a page of its own that shares nothing with earlier ones (a first visit).
+  async load(screen = SCREENS.phone, choices = {network: "offline"}, {fresh = false} = {}) {
+    if (fresh) {
+      await this.closePage();
+      this.context = await this.browser.createBrowserContext();
+    }
     if (!this.page) {
-      this.page = await this.browser.newPage();
+      this.page = await (this.context || this.browser).newPage();
       this.page.on("pageerror", (error) => this.errors.push(error.message));
       this.page.on("console", (message) => {
+        this.console.push(message.text());
         if (/^error: /.test(message.text())) {
           this.errors.push(message.text());
         }
@@ -81,6 +91,26 @@ class GamePage {
     await this.page.setViewport(screen);
     await this.page.goto(this.url + "?" + new URLSearchParams(choices), {waitUntil: "load"});
     return this.until((dump) => dump, "the first frame", 30000);
+  }
+
+  // Closes the page; the next load opens one in the profile's own context again.
+  async closePage() {
+    if (this.page) {
+      await this.page.close();
+      this.page = null;
+    }
+    if (this.context) {
+      await this.context.close();
+      this.context = null;
+    }
+  }
+
+  // Touches the page at a point of CSS pixels, as a finger does.
+  async tapAt(point) {
+    await this.page.touchscreen.touchStart(point.x, point.y);
+    await this.frames(2);
+    await this.page.touchscreen.touchEnd();
+    await this.frames(2);
   }
 
   async dump() {
@@ -142,11 +172,7 @@ class GamePage {
   }
 
   async tap(objectPath) {
-    const point = await this.pointOf(objectPath);
-    await this.page.touchscreen.touchStart(point.x, point.y);
-    await this.frames(2);
-    await this.page.touchscreen.touchEnd();
-    await this.frames(2);
+    await this.tapAt(await this.pointOf(objectPath));
   }
 
   // One finger from the object to a world point, a move every frame.

@@ -11,6 +11,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {after, before, test} = require("node:test");
 const {GamePage, SCREENS, objectAt, shown} = require("./browser.js");
+const {BAR, distance, lookAt} = require("./pixels.js");
 
 const SITE = process.env.TIDYHOUSE_WEB_SITE || path.resolve(__dirname, "../../build/web/site");
 const MAIN_MENU = 0;
@@ -103,6 +104,52 @@ test("a first visit plays from the notice into the bathroom's first task", async
   }, "five pieces in the dustbin");
   for (const piece of garbage) {
     assert.ok(!shown(dump, piece), `${piece} is still lying in the room`);
+  }
+
+  // The mop's task: a finger picks up the mop and rubs it to and fro over a stain until it is
+  // clean, as a child does (the page's frames come in real time: the rubbing goes on until the
+  // dump says the stain has gone).
+  const mopButton = "/Board Canvas/grid/Mop Button";
+  await game.until((d) => shown(d, mopButton), "the mop's button");
+  await tapUntil(mopButton, (d) => !shown(d, mopButton), "the mop task to start");
+  dump = await game.until((d) => shown(d, "/Tools/mop"), "the mop");
+  const isStain = (o) => o.activeInHierarchy && o.behaviours.some((b) => b.type === "Mop_Child");
+  const stain = dump.objects.find(isStain);
+  assert.ok(stain, "no stain to mop");
+  const clean = (d) => {
+    const now = objectAt(d, stain.path);
+    return !now || !now.activeInHierarchy || now.sprite.alpha <= 0.1;
+  };
+  const centre = await game.pagePoint(stain.position);
+  const reach = (await game.pagePoint([stain.position[0] + 0.6, stain.position[1]])).x - centre.x;
+  const held = (d) => {
+    const mop = objectAt(d, "/Tools/mop");
+    const home = mop.behaviours.find((b) => b.type === "Drag").fields.posmop;
+    return Math.hypot(mop.position[0] - home[0], mop.position[1] - home[1]) > 1;
+  };
+  const rubEnd = Date.now() + 20000;
+  // The mop lies still until it has glided in; a finger that found it still is tried again.
+  for (let tries = 0; !clean(dump = await game.dump()); ++tries) {
+    assert.ok(Date.now() < rubEnd, `${stain.path} is still dirty after ${tries} tries: ` +
+              JSON.stringify(objectAt(dump, stain.path).sprite));
+    const mop = await game.pointOf("/Tools/mop");
+    await game.page.touchscreen.touchStart(mop.x, mop.y);
+    await game.frames(2);
+    for (let i = 1; i <= 20; ++i) {
+      await game.page.touchscreen.touchMove(mop.x + (centre.x - mop.x) * i / 20,
+                                            mop.y + (centre.y - mop.y) * i / 20);
+      await game.frames(1);
+    }
+    for (let stroke = 0; stroke < 200 && held(dump = await game.dump()) && !clean(dump);
+         ++stroke) {
+      for (let i = 1; i <= 4; ++i) {
+        const side = stroke % 2 ? 1 : -1;
+        await game.page.touchscreen.touchMove(centre.x + side * reach * (i / 2 - 1), centre.y);
+        await game.frames(1);
+      }
+    }
+    await game.page.touchscreen.touchEnd();
+    await game.frames(2);
   }
 
   // The sound switch of the room's settings, kept in the browser's storage.
@@ -203,6 +250,73 @@ test("the page fills a landscape screen at its pixel density and asks to turn an
 
   await game.page.setViewport(SCREENS.phoneUpright);
   assert.equal(await turnPrompt(), "flex");
+});
+
+// Taps the largest green disk the screen shows (the game's play and accept buttons) until the
+// dump says the tap did its work; the button is found in a screenshot, never through the game's
+// own idea of where it is (buttons fly in and ignore taps while they do: the screen is looked at
+// again until one shows and answers).
+async function tapSeenButton(screen, test, what) {
+  const end = Date.now() + 15000;
+  for (;;) {
+    const seen = await lookAt(game.page, screen);
+    if (!seen.buttons.length) {
+      assert.ok(Date.now() < end, `no button to be seen while waiting for ${what}`);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      continue;
+    }
+    await game.tapAt(seen.buttons[0]);
+    const dump = await game.until(test, what, 1500).catch(() => null);
+    if (dump) {
+      return seen;
+    }
+    assert.ok(Date.now() < end, `tapping the button seen at ${JSON.stringify(seen.buttons[0])} ` +
+                                `never led to ${what}`);
+  }
+}
+
+for (const screen of [SCREENS.phone, SCREENS.tablet, SCREENS.laptop]) {
+  const size = `${screen.width}x${screen.height} CSS px at ${screen.deviceScaleFactor}x`;
+  test(`at ${size} the picture fills its 16:9 box and drawn buttons answer a finger`,
+       async () => {
+    await game.load(screen, {network: "offline"}, {fresh: true});
+    await game.until((d) => shown(d, "/Privacy Notice/Box/Accept"), "the privacy notice");
+    await tapSeenButton(screen, (d) => !shown(d, "/Privacy Notice"), "the notice to close");
+    await game.until((d) => shown(d, "/Canvas/Play Button"), "the menu");
+
+    // Every corner of the 16:9 box shows the game's picture, neither the bars nor the page.
+    const seen = await lookAt(game.page, screen);
+    assert.deepEqual([seen.width, seen.height], [screen.width * screen.deviceScaleFactor,
+                                                 screen.height * screen.deviceScaleFactor]);
+    for (const [i, colour] of seen.corners.entries()) {
+      assert.ok(distance(colour, BAR) > 30 && distance(colour, [0, 0, 0]) > 30,
+                `corner ${i} of the box ${JSON.stringify(seen.box)} shows ${colour}, not the scene`);
+    }
+    // Beside the box lie the bars, so the picture is exactly as large as its box.
+    for (const colour of seen.outside) {
+      assert.ok(distance(colour, BAR) < 10, `a bar shows ${colour}`);
+    }
+    await tapSeenButton(screen, (d) => d.scene === ROOM_SELECTION, "the room selection");
+    await game.closePage();
+  });
+}
+
+test("without WebGL the page draws in software, says so once, and still fills its box",
+     async () => {
+  const plain = await GamePage.open(SITE, {}, ["--disable-3d-apis"]);
+  try {
+    await plain.load(SCREENS.phone);
+    await plain.until((d) => shown(d, "/Privacy Notice/Box/Accept"), "the privacy notice");
+    const said = plain.console.filter((line) => line.includes("drawing with the software renderer"));
+    assert.equal(said.length, 1, plain.console.join("\n"));
+    const seen = await lookAt(plain.page, SCREENS.phone);
+    for (const [i, colour] of seen.corners.entries()) {
+      assert.ok(distance(colour, BAR) > 30 && distance(colour, [0, 0, 0]) > 30,
+                `corner ${i} shows ${colour}, not the scene`);
+    }
+  } finally {
+    await plain.close();
+  }
 });
 
 test("the page can be added to the home screen and plays without its server after a visit",

@@ -1,4 +1,4 @@
-// The browser runs no programs of ours: no process is started and nothing forks. The game's font
+// The browser runs no programs of ours: nothing forks. The game's font
 // is part of the page's data, so the font lookup never needs a helper program there.
 
 #include "platform/process.hpp"
@@ -7,11 +7,6 @@ namespace platform {
 
 std::optional<std::filesystem::path> findProgram(const std::string& /*name*/) {
   return std::nullopt;
-}
-
-bool startDetached(const std::vector<std::string>& arguments, std::string& error) {
-  error = "a browser page cannot start " + (arguments.empty() ? "programs" : arguments.front());
-  return false;
 }
 
 std::optional<std::string> runForOutput(const std::vector<std::string>& /*arguments*/) {

@@ -1,10 +1,9 @@
-#include "platform/web_services.hpp"
+#include "platform/web/web_services.hpp"
 
 #include <emscripten.h>
 
-#include "ads/promotion_feed.hpp"
 #include "engine/log.hpp"
-#include "platform/desktop_services.hpp"
+#include "platform/link_rule.hpp"
 
 namespace platform {
 
@@ -38,12 +37,11 @@ EM_JS(void, keepScreenOn, (int on), {
 
 }  // namespace
 
-std::optional<std::string> webLinkAddress(std::string_view url) {
-  auto command = urlOpenCommand(url);
-  if (!command) {
+std::optional<std::string> webLinkAddress(std::string_view url, std::string_view storePageAddress) {
+  if (!linkAllowed(url)) {
     return std::nullopt;
   }
-  std::string address = command->back();
+  std::string address(url);
   std::string scheme = address.substr(0, address.find(':'));
   for (char& c : scheme) {
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -51,10 +49,11 @@ std::optional<std::string> webLinkAddress(std::string_view url) {
   if (scheme == "market") {
     // A store link of a phone opens the store's own web page.
     constexpr std::string_view kDetails = "market://details?";
-    if (address.size() <= kDetails.size() || address.compare(0, kDetails.size(), kDetails) != 0) {
+    if (storePageAddress.empty() || address.size() <= kDetails.size() ||
+        address.compare(0, kDetails.size(), kDetails) != 0) {
       return std::nullopt;
     }
-    return std::string(kStoreDetailsAddress) + "?" + address.substr(kDetails.size());
+    return std::string(storePageAddress) + "?" + address.substr(kDetails.size());
   }
   if (scheme != "http" && scheme != "https") {
     return std::nullopt;
@@ -62,11 +61,14 @@ std::optional<std::string> webLinkAddress(std::string_view url) {
   return address;
 }
 
-WebServices::WebServices(std::string packageIdentifier, std::optional<engine::Reachability> network)
-    : packageIdentifier_(std::move(packageIdentifier)), network_(network) {}
+WebServices::WebServices(std::string packageIdentifier, std::optional<engine::Reachability> network,
+                         std::string storePageAddress)
+    : packageIdentifier_(std::move(packageIdentifier)),
+      network_(network),
+      storePageAddress_(std::move(storePageAddress)) {}
 
 void WebServices::openUrl(const std::string& url) {
-  auto address = webLinkAddress(url);
+  auto address = webLinkAddress(url, storePageAddress_);
   if (!address) {
     engine::Log::warning("refused to open URL: " + url);
     return;
@@ -87,9 +89,9 @@ void WebServices::setKeepScreenOn(bool on) {
   keepScreenOn(on ? 1 : 0);
 }
 
-std::unique_ptr<TargetServices> makeTargetServices(bool /*headless*/, std::string packageIdentifier,
-                                                   std::optional<engine::Reachability> network) {
-  return std::make_unique<WebServices>(std::move(packageIdentifier), network);
+std::unique_ptr<TargetServices> makeTargetServices(TargetOptions options) {
+  return std::make_unique<WebServices>(std::move(options.packageIdentifier), options.network,
+                                       std::move(options.storePageAddress));
 }
 
 }  // namespace platform

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "engine/services.hpp"
+#include "platform/link_rule.hpp"
 #include "platform/target_services.hpp"
 
 struct ifaddrs;
 
 namespace platform {
-
-// The argument vector that opens `url` in the desktop's browser or store, or nullopt when the
-// game must not open it: only http, https and market URLs with a host, without spaces or
-// control characters. The URL is always one argument of its own.
-std::optional<std::vector<std::string>> urlOpenCommand(std::string_view url);
 
 // Wifi or LAN when some interface other than loopback is up and has an IPv4 or IPv6 address;
 // not reachable otherwise. The desktop cannot tell a carrier network apart.
@@ -33,6 +29,7 @@ class DesktopServices : public TargetServices {
   std::string packageIdentifier() const override { return packageIdentifier_; }
   engine::Reachability reachability() const override;
   void setKeepScreenOn(bool on) override;
+  bool hasStore() const override { return false; }
 
   bool quitRequested() const override { return quitRequested_; }
 

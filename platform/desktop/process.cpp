@@ -58,49 +58,6 @@ std::optional<std::filesystem::path> findProgram(const std::string& name) {
   }
 }
 
-bool startDetached(const std::vector<std::string>& arguments, std::string& error) {
-  if (arguments.empty()) {
-    error = "nothing to start";
-    return false;
-  }
-  auto program = findProgram(arguments[0]);
-  if (!program) {
-    error = arguments[0] + " was not found on PATH";
-    return false;
-  }
-  std::string programPath = program->string();
-  std::vector<std::string> copy = arguments;
-  std::vector<char*> argv = argvOf(copy);
-
-  // Fork twice: the middle process exits at once, so the program is adopted by init and we
-  // never have to reap it.
-  pid_t middle = fork();
-  if (middle < 0) {
-    error = std::string("fork failed: ") + std::strerror(errno);
-    return false;
-  }
-  if (middle == 0) {
-    pid_t grandchild = fork();
-    if (grandchild == 0) {
-      int devNull = open("/dev/null", O_RDONLY);
-      if (devNull > STDIN_FILENO) {
-        dup2(devNull, STDIN_FILENO);
-        close(devNull);
-      }
-      execv(programPath.c_str(), argv.data());
-      _exit(127);
-    }
-    _exit(grandchild < 0 ? 1 : 0);
-  }
-  int status = 0;
-  waitFor(middle, &status);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    error = "could not start " + programPath;
-    return false;
-  }
-  return true;
-}
-
 std::optional<std::string> runForOutput(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     return std::nullopt;

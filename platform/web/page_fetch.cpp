@@ -1,4 +1,4 @@
-#include "platform/web_fetch.hpp"
+#include "platform/web/page_fetch.hpp"
 
 #include <emscripten.h>
 
@@ -9,8 +9,7 @@ namespace platform {
 
 namespace {
 
-FetchWebRequests* openRequests = nullptr;
-ads::WebRequests* installedRequests = nullptr;
+PageFetches* openFetches = nullptr;
 
 // clang-format off
 // Fetches `url` and hands the end to tidyhouse_fetch_done. The body is read piece by piece so
@@ -114,26 +113,26 @@ bool isWebAddress(const std::string& url) {
 
 }  // namespace
 
-FetchWebRequests::FetchWebRequests() {
-  openRequests = this;
+PageFetches::PageFetches() {
+  openFetches = this;
 }
 
-FetchWebRequests::~FetchWebRequests() {
-  if (openRequests == this) {
-    openRequests = nullptr;
+PageFetches::~PageFetches() {
+  if (openFetches == this) {
+    openFetches = nullptr;
   }
 }
 
-ads::WebRequests::Id FetchWebRequests::get(const std::string& url, const ads::WebLimits& limits,
-                                           Callback done) {
+PageFetches::Id PageFetches::get(const std::string& url, const PageFetchLimits& limits,
+                                 Callback done) {
   Id id = nextId_++;
   Transfer& transfer = transfers_[id];
   transfer.done = std::move(done);
   if (!isWebAddress(url)) {
     // Reported at the next poll like any other failure, so callers see one path.
     transfer.ended = true;
-    transfer.response.networkError = true;
-    transfer.response.error = "only http and https addresses can be fetched: " + url;
+    transfer.end.networkError = true;
+    transfer.end.error = "only http and https addresses can be fetched: " + url;
     return id;
   }
   startFetch(static_cast<double>(id), url.c_str(), static_cast<double>(limits.maxBodyBytes),
@@ -141,21 +140,21 @@ ads::WebRequests::Id FetchWebRequests::get(const std::string& url, const ads::We
   return id;
 }
 
-void FetchWebRequests::cancel(Id request) {
+void PageFetches::cancel(Id request) {
   // The browser's fetch runs on; its answer finds no transfer and is dropped.
   transfers_.erase(request);
 }
 
-void FetchWebRequests::finished(Id request, ads::WebResponse response) {
+void PageFetches::finished(Id request, PageFetchEnd end) {
   auto it = transfers_.find(request);
   if (it == transfers_.end()) {
     return;
   }
   it->second.ended = true;
-  it->second.response = std::move(response);
+  it->second.end = std::move(end);
 }
 
-void FetchWebRequests::poll() {
+void PageFetches::poll() {
   std::vector<Id> ended;
   for (const auto& [id, transfer] : transfers_) {
     if (transfer.ended) {
@@ -170,8 +169,18 @@ void FetchWebRequests::poll() {
     }
     Transfer transfer = std::move(it->second);
     transfers_.erase(it);
-    transfer.done(transfer.response);
+    transfer.done(transfer.end);
   }
+}
+
+std::string resolvePageAddress(const std::string& base, const std::string& reference) {
+  if (reference.empty()) {
+    return {};
+  }
+  char* resolved = resolveAddress(base.c_str(), reference.c_str());
+  std::string out = resolved;
+  std::free(resolved);
+  return out;
 }
 
 }  // namespace platform
@@ -180,45 +189,17 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tidyhouse_fetch_done(double id, int status, const char* body,
                                                int bodyLength, const char* error) {
-  if (!platform::openRequests) {
+  if (!platform::openFetches) {
     return;
   }
-  ads::WebResponse response;
+  platform::PageFetchEnd end;
   if (status < 0) {
-    response.networkError = true;
-    response.error = error;
+    end.networkError = true;
+    end.error = error;
   } else {
-    response.status = status;
-    response.body.assign(body, static_cast<std::size_t>(bodyLength));
+    end.status = status;
+    end.body.assign(body, static_cast<std::size_t>(bodyLength));
   }
-  platform::openRequests->finished(static_cast<ads::WebRequests::Id>(id), std::move(response));
+  platform::openFetches->finished(static_cast<platform::PageFetches::Id>(id), std::move(end));
 }
 }
-
-// The browser build's side of ads/web_requests.hpp: the browser's fetch stands where the
-// desktop uses libcurl.
-namespace ads {
-
-WebRequests& webRequests() {
-  if (platform::installedRequests) {
-    return *platform::installedRequests;
-  }
-  static platform::FetchWebRequests fetchRequests;
-  return fetchRequests;
-}
-
-void setWebRequests(WebRequests* requests) {
-  platform::installedRequests = requests;
-}
-
-std::string resolveWebAddress(const std::string& base, const std::string& reference) {
-  if (reference.empty()) {
-    return {};
-  }
-  char* resolved = platform::resolveAddress(base.c_str(), reference.c_str());
-  std::string out = resolved;
-  std::free(resolved);
-  return out;
-}
-
-}  // namespace ads

@@ -1,4 +1,4 @@
-#include "platform/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 #include <emscripten.h>
 

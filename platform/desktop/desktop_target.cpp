@@ -1,0 +1,12 @@
+// The desktop's side of the platform's target interfaces.
+
+#include "platform/desktop/desktop_services.hpp"
+
+namespace platform {
+
+std::unique_ptr<TargetServices> makeTargetServices(TargetOptions options) {
+  return std::make_unique<DesktopServices>(options.headless, std::move(options.packageIdentifier),
+                                           options.network);
+}
+
+}  // namespace platform
