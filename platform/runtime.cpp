@@ -193,6 +193,10 @@ struct Runtime::Impl {
   SDL_Texture* frame = nullptr;
   // The window's pixels were lost (uncovered, restored) and must be presented again.
   bool exposed = false;
+  // The software renderer draws on the window's own pixels, which stay between presents: only
+  // what changed needs copying there, until the window is exposed or resized.
+  bool windowKeepsPixels = false;
+  bool windowHoldsFrame = false;
   std::uint64_t framesPresented = 0;
   double restSeconds = 0;
   // In a window the frames keep to the display's rate, even where presenting does not wait for
@@ -467,6 +471,7 @@ void Runtime::Impl::ensureFrame(int width, int height) {
   frameWidth = width;
   frameHeight = height;
   frameDrawn = false;
+  windowHoldsFrame = false;
   scene->redrawAll();
 }
 
@@ -531,6 +536,9 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     error = e.what();
     return nullptr;
   }
+  SDL_RendererInfo info;
+  impl->windowKeepsPixels =
+      SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   impl->scene->setAlwaysRedrawAll(options.fullRedraw);
   impl->scene->setShowRedraw(options.showRedraw);
   impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
@@ -592,7 +600,8 @@ bool Runtime::pollEvents(engine::Engine& engine) {
         open = false;
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           impl.exposed = true;
         }
         break;
@@ -724,12 +733,19 @@ void Runtime::render(const engine::Engine& engine) {
   impl.preparer->follow(engine, width, height);
   impl.frameDrawn = impl.frameDrawn || (kept && drawn);
   // An accelerated renderer's back buffer is not kept between presents: the kept frame is
-  // copied whole each time one is presented.
+  // copied whole each time one is presented. The software renderer's window keeps its pixels.
   if (drawn || (kept && impl.exposed)) {
     if (kept) {
       SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
       SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+      if (impl.windowKeepsPixels && impl.windowHoldsFrame && !impl.exposed) {
+        for (const SDL_Rect& rect : impl.scene->drawnRects()) {
+          SDL_RenderCopy(impl.renderer, impl.frame, &rect, &rect);
+        }
+      } else {
+        SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+      }
+      impl.windowHoldsFrame = true;
     }
     SDL_RenderPresent(impl.renderer);
     ++impl.framesPresented;

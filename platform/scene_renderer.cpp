@@ -115,6 +115,7 @@ bool SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, 
   time_ = engine.time().unscaledTime;
   drawn_ = 0;
   stats_ = {};
+  drawnRects_.clear();
   looksMoving_ = false;
   nextLookChange_.reset();
   fills_.beginFrame();
@@ -229,6 +230,7 @@ void SceneRenderer::drawChanges(bool whole) {
     stats_.pixels += std::int64_t{rect.w} * rect.h;
   }
   stats_.rects = dirty_.rects().size();
+  drawnRects_ = dirty_.rects();
 }
 
 void SceneRenderer::drawWhole(bool fromLayer) {
@@ -252,6 +254,7 @@ void SceneRenderer::drawWhole(bool fromLayer) {
   drawBars(key_.outputWidth, key_.outputHeight);
   stats_.whole = true;
   stats_.rects = 1;
+  drawnRects_.assign(1, SDL_Rect{0, 0, key_.outputWidth, key_.outputHeight});
   stats_.pixels = std::int64_t{key_.outputWidth} * key_.outputHeight;
 }
 

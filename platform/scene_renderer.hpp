@@ -76,6 +76,8 @@ class SceneRenderer {
   // Tints the rectangles each frame draws again, so a person can see what is drawn.
   void setShowRedraw(bool show) { showRedraw_ = show; }
   const RedrawStats& redrawStats() const { return stats_; }
+  // The rectangles of the output the last frame drew (with the tint it drew away).
+  const std::vector<SDL_Rect>& drawnRects() const { return drawnRects_; }
   const RedrawTotals& redrawTotals() const { return totals_; }
   // Whether what is drawn changes by itself as time passes (a jelly wobble, a shine under way),
   // and how soon a still look starts to change (the next shine), in seconds; nullopt: never.
@@ -268,6 +270,7 @@ class SceneRenderer {
   std::optional<double> nextLookChange_;
   RedrawStats stats_;
   RedrawTotals totals_;
+  std::vector<SDL_Rect> drawnRects_;
 };
 
 }  // namespace platform
