@@ -19,6 +19,7 @@ ResampledPictures::~ResampledPictures() {
 }
 
 void ResampledPictures::beginFrame() {
+  ++frame_;
   auto stale = std::partition(made_.begin(), made_.end(), [](const Made& m) { return m.used; });
   for (auto it = stale; it != made_.end(); ++it) {
     if (it->texture) {
@@ -32,7 +33,7 @@ void ResampledPictures::beginFrame() {
 }
 
 SDL_Texture* ResampledPictures::get(SDL_Texture* picture, const SDL_Rect& part, int width,
-                                    int height) {
+                                    int height, bool make) {
   Made* asked = nullptr;
   for (Made& m : made_) {
     if (m.picture == picture && SDL_RectEquals(&m.part, &part) && m.width == width &&
@@ -41,13 +42,11 @@ SDL_Texture* ResampledPictures::get(SDL_Texture* picture, const SDL_Rect& part, 
     }
   }
   if (!asked) {
-    // Asked for the first time: a picture on its way to another size (a scale tween) would be
-    // resampled for nothing.
-    made_.push_back({picture, part, width, height, nullptr, true});
+    made_.push_back({picture, part, width, height, nullptr, frame_, true});
     return nullptr;
   }
   asked->used = true;
-  if (asked->texture) {
+  if (asked->texture || !make || asked->firstAsked == frame_) {
     return asked->texture;
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,

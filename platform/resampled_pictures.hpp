@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -21,11 +22,12 @@ class ResampledPictures {
   // Whether this renderer gains from it.
   bool used() const { return software_; }
   void beginFrame();
-  // `part` of `picture` resampled to width x height pixels, with the picture's own scale mode,
-  // from the second frame in a row it is asked for; null before, or when it cannot be made
-  // (the caller then draws the picture itself).
-  SDL_Texture* get(SDL_Texture* picture, const SDL_Rect& part, int width, int height);
-  std::size_t count() const { return made_.size(); }
+  // `part` of `picture` resampled to width x height pixels, with the picture's own scale mode;
+  // null when there is none (the caller then draws the picture itself). With `make`, one is
+  // made when the same was asked for in the frame before as well (a picture on its way to
+  // another size, a scale tween or a wobble, would be resampled for nothing). Making one
+  // switches the render target: only ask to make before anything of the frame is drawn.
+  SDL_Texture* get(SDL_Texture* picture, const SDL_Rect& part, int width, int height, bool make);
 
  private:
   struct Made {
@@ -33,12 +35,14 @@ class ResampledPictures {
     SDL_Rect part{};
     int width = 0;
     int height = 0;
-    SDL_Texture* texture = nullptr;  // null: asked for once so far
+    SDL_Texture* texture = nullptr;  // null: not made yet
+    std::uint64_t firstAsked = 0;    // frame
     bool used = false;
   };
 
   SDL_Renderer* renderer_;
   bool software_ = false;
+  std::uint64_t frame_ = 0;
   std::vector<Made> made_;
 };
 

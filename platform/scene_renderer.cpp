@@ -223,8 +223,7 @@ void SceneRenderer::drawChanges(bool whole) {
   }
   SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
   for (const SDL_Rect& rect : dirty_.rects()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    currentClip_.reset();
+    clipNothing();
     SDL_RenderCopy(renderer_, layer_, &rect, &rect);
     drawAbove(&rect);
     stats_.pixels += std::int64_t{rect.w} * rect.h;
@@ -234,8 +233,7 @@ void SceneRenderer::drawChanges(bool whole) {
 }
 
 void SceneRenderer::drawWhole(bool fromLayer) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  currentClip_.reset();
+  clipNothing();
   if (fromLayer) {
     SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
@@ -249,13 +247,29 @@ void SceneRenderer::drawWhole(bool fromLayer) {
       drawComponent(*item.component, item.tint);
     }
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  currentClip_.reset();
+  clipNothing();
   drawBars(key_.outputWidth, key_.outputHeight);
   stats_.whole = true;
   stats_.rects = 1;
   drawnRects_.assign(1, SDL_Rect{0, 0, key_.outputWidth, key_.outputHeight});
   stats_.pixels = std::int64_t{key_.outputWidth} * key_.outputHeight;
+}
+
+void SceneRenderer::clipNothing() {
+  // SDL keeps the clip of each target's pixels apart from the clip it was last told, and after
+  // a change of target it may take "no clip" for what it already has and leave a stale clip on
+  // the pixels (the software renderer's clear and copies then miss whatever lies outside it):
+  // first a clip of the whole target, then none, always reaches the pixels.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+    SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+  }
+  const SDL_Rect whole{0, 0, width, height};
+  SDL_RenderSetClipRect(renderer_, &whole);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  currentClip_.reset();
 }
 
 void SceneRenderer::drawAbove(const SDL_Rect* area) {
@@ -292,7 +306,7 @@ void SceneRenderer::composeLayer(std::size_t count) {
   }
   SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, layer_);
-  currentClip_.reset();
+  clipNothing();
   clearToBackground();
   for (std::size_t i = 0; i < count; ++i) {
     const Measured& item = items_[i];
@@ -301,7 +315,7 @@ void SceneRenderer::composeLayer(std::size_t count) {
     }
   }
   SDL_SetRenderTarget(renderer_, frame);
-  currentClip_.reset();
+  clipNothing();
   layerItems_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
   layerKey_ = key_;
   framesSinceLayer_ = 0;
@@ -335,8 +349,7 @@ std::size_t SceneRenderer::settledItems() const {
 
 void SceneRenderer::tintRedrawn() {
   lastTinted_.clear();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  currentClip_.reset();
+  clipNothing();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const SDL_Rect& rect : toTint_) {
     SDL_SetRenderDrawColor(renderer_, kRedrawTint.r, kRedrawTint.g, kRedrawTint.b, kRedrawTint.a);
@@ -697,8 +710,7 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, Scr
     const auto wide = static_cast<int>(std::lround(box.width));
     const auto high = static_cast<int>(std::lround(box.height));
     const SDL_Rect whole = part ? *part : SDL_Rect{0, 0, width, height};
-    const std::size_t madeBefore = resampled_.count();
-    if (SDL_Texture* copy = resampled_.get(texture, whole, wide, high)) {
+    if (SDL_Texture* copy = resampled_.get(texture, whole, wide, high, measuring_)) {
       texture = copy;
       part = nullptr;
       width = wide;
@@ -706,9 +718,6 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, Scr
       target = {std::round(box.center.x - static_cast<float>(wide) / 2),
                 std::round(box.center.y - static_cast<float>(high) / 2), static_cast<float>(wide),
                 static_cast<float>(high)};
-    }
-    if (resampled_.count() != madeBefore && currentClip_) {
-      SDL_RenderSetClipRect(renderer_, &*currentClip_);  // the copy's own target reset it
     }
   }
   if (measuring_) {

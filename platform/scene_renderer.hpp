@@ -172,6 +172,8 @@ class SceneRenderer {
   // Draws into a kept frame what changed, from the layer (composed anew when it must be).
   void drawChanges(bool whole);
   void clearToBackground();
+  // Drawing is clipped to nothing but the target, whatever the target was clipped to before.
+  void clipNothing();
   void drawWhole(bool fromLayer);
   // Tints toTint_ (--show-redraw) and remembers it, to be drawn away next frame.
   void tintRedrawn();

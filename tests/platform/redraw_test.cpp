@@ -364,5 +364,49 @@ TEST_F(RedrawTest, ShowRedrawTintsWhatIsDrawnAndCleansItNextFrame) {
   open(kWidth, kHeight);
 }
 
+// A large picture stretched out of its shape is resampled once to its drawn size (the software
+// renderer would resample it for every rectangle drawn through it); it looks as it did.
+TEST_F(RedrawTest, ALargeStretchedPictureLooksTheSameOnceResampled) {
+  sprite("Floor", "test/halves.svg", {}, {18, 10});
+  auto& cover = sprite("Cover", "test/top-and-bottom.svg", {0, 0, 0}, {16, 6});
+  cover.color.a = 0.5f;
+  cover.sortingOrder = 3;
+  frames(1);
+  auto first = shot("first.png");
+  frames(3);
+  auto later = shot("later.png");
+  ASSERT_TRUE(first && later);
+  for (engine::Vec2 at : {engine::Vec2{-4, 1}, {4, 1}, {-4, -1}, {4, -1}, {-4, 4}, {4, -4}}) {
+    EXPECT_THAT(colourAt(*later, at), Near(colourAt(*first, at))) << at.x << ", " << at.y;
+  }
+  EXPECT_THAT(colourAt(*later, {-4, 4}), Near(kRed));
+}
+
+// Frames that switch the drawing between the kept frame, the still layer and resampled copies
+// (a layer composed anew while a wobbling picture and a stretched cover are redrawn in parts)
+// keep equal to frames drawn whole.
+TEST_F(RedrawTest, FramesThatSwitchTargetsStayEqualToWholeOnes) {
+  buildRoom();
+  coverRoom();
+  auto& wobbly = sprite("Wobbly", "test/disc.svg", {-5, 2, 0}, {3, 3});
+  wobbly.jelly = true;
+  wobbly.sortingOrder = 8;
+  auto& mop = object("/Mop");
+  frames(2);  // the cover is resampled from its second frame on
+  for (int frame = 0; frame < 12; ++frame) {
+    mop.setLocalPosition({3 - 0.3f * static_cast<float>(frame), 1, 0});
+    if (frame == 6) {
+      object("/Floor").getComponent<engine::SpriteRenderer>()->color = {1, 0.8f, 0.8f, 1};
+    }
+    frames(1);
+    auto kept = shot("kept.png");
+    runtime().redrawAll();
+    runtime().render(engine);
+    auto whole = shot("whole.png");
+    ASSERT_TRUE(kept && whole);
+    ASSERT_EQ(differences(*kept, *whole), 0) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace platformtest
