@@ -39,9 +39,10 @@ constexpr Uint16 kDeviceFrames = 1024;
 constexpr int kDefaultFrameRate = 60;
 // How long without a touch before a window draws at half its rate.
 constexpr std::chrono::seconds kIdleAfter{2};
-// The rate of a window nobody touches where only endless loops (idle pulses) and sprite effects
-// move: slow, small motions that look as smooth at this rate.
-constexpr int kCalmFrameRate = 20;
+// The rate of a window nobody has touched for a while where only endless loops (idle pulses, a
+// bob) and sprite effects move: small motions that invite a touch, not play to follow, drawn at a
+// rate that costs next to nothing. The first touch brings the display's rate back.
+constexpr int kCalmFrameRate = 10;
 // The longest rest while nothing moves: work that behaviours poll for (answers from the network)
 // still moves on a few times a second.
 constexpr std::chrono::milliseconds kLongestRest{250};
