@@ -166,12 +166,13 @@ void ServerIconAD::onFeedAnswer(const ads::WebResponse& response) {
     return;
   }
   FeedReading reading = readPromotionFeed(response.body, kMostFeedEntries);
-  Log::debug("promotion feed: " + excerpt(response.body));
   if (!reading.readable) {
+    // Dropped with this one line, whatever is wrong with it.
     Log::warning("promotion feed: " + reading.error);
     retryAfterWait();
     return;
   }
+  Log::debug("promotion feed: " + excerpt(response.body));
   keepEntries(std::move(reading));
 }
 

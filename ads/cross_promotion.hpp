@@ -84,7 +84,9 @@ class ServerIconAD : public engine::Behaviour {
 
   // Not scene data: what a feed or an icon may cost.
   ads::WebLimits feedLimits{};
-  ads::WebLimits iconLimits{.maxBodyBytes = 1024 * 1024};
+  // An icon is a few KiB: one that takes longer than this is given up on, so that a slow server
+  // holds up the next icon for seconds, not half a minute.
+  ads::WebLimits iconLimits{.totalTimeoutMs = 10'000, .maxBodyBytes = 1024 * 1024};
 
  private:
   std::string feedAddress() const;

@@ -5,13 +5,18 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/translation.hpp"
 
 namespace ads {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kNumberWords{"zero", "one", "two",   "three", "four",
-                                                        "five", "six", "seven", "eight", "nine"};
+// TRANSLATORS: the numbers of the grown-ups' question "What is seven times three?".
+constexpr std::array<std::string_view, 10> kNumberWords{
+    engine::untranslated("zero"),  engine::untranslated("one"),   engine::untranslated("two"),
+    engine::untranslated("three"), engine::untranslated("four"),  engine::untranslated("five"),
+    engine::untranslated("six"),   engine::untranslated("seven"), engine::untranslated("eight"),
+    engine::untranslated("nine")};
 
 // Shown in the answer box before a digit is typed.
 constexpr std::string_view kNothingTyped = "?";
@@ -63,7 +68,13 @@ void GrownUpsGate::operations(engine::OperationTable<GrownUpsGate>& ops) {
       .add("Close", &GrownUpsGate::Close);
 }
 
+void GrownUpsGate::askFor(std::string what, std::function<void()> open) {
+  ask(std::move(what));
+  open_ = std::move(open);
+}
+
 void GrownUpsGate::ask(std::string link) {
+  open_ = nullptr;
   if (!panel || !question || !answer) {
     warnMissing("panel, question or answer");
     return;
@@ -82,8 +93,11 @@ void GrownUpsGate::ask(std::string link) {
   second_ = second;
   link_ = std::move(link);
   typed_.clear();
-  question->text = "What is " + std::string(ads::numberInWords(first_)) + " times " +
-                   std::string(ads::numberInWords(second_)) + "?";
+  // TRANSLATORS: the grown-ups' question, "What is seven times three?"; a grown-up types the
+  // product on a keypad of digits.
+  const std::string_view pattern = engine::tr("What is %s times %s?");
+  question->text = engine::fillIn(
+      pattern, {engine::tr(ads::numberInWords(first_)), engine::tr(ads::numberInWords(second_))});
   showTyped();
   panel->setActive(true);
 }
@@ -113,15 +127,21 @@ void GrownUpsGate::Answer() {
   }
   const bool right = std::stoi(typed_) == first_ * second_;
   const std::string link = link_;
+  const std::function<void()> open = open_;
   Close();
   if (right) {
     engine::Log::info("grown-ups' gate answered; opening " + link);
-    engine().services().openUrl(link);
+    if (open) {
+      open();
+    } else {
+      engine().services().openUrl(link);
+    }
   }
 }
 
 void GrownUpsGate::Close() {
   link_.clear();
+  open_ = nullptr;
   typed_.clear();
   if (panel) {
     panel->setActive(false);

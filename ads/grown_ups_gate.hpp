@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class GrownUpsGate : public engine::Behaviour {
   // Shows the gate with a new question for `link`. Asked again while open, the
   // gate forgets the earlier link and asks anew.
   void ask(std::string link);
+  // Shows the gate with a new question for a part of the game that is for grown-ups only (the
+  // language choice): the right answer runs `open`, logged as opening `what`.
+  void askFor(std::string what, std::function<void()> open);
   bool isOpen() const;
 
   // The keypad: a digit, the erase key and the answer key.
@@ -64,6 +68,7 @@ class GrownUpsGate : public engine::Behaviour {
   void warnMissing(std::string_view what) const;
 
   std::string link_;
+  std::function<void()> open_;  // set by askFor instead of a link
   int first_ = 0;
   int second_ = 0;
   std::string typed_;

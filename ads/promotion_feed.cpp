@@ -91,7 +91,9 @@ FeedReading readPromotionFeed(std::string_view body, std::size_t maxEntries) {
   json feed;
   try {
     feed = json::parse(body);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Any of the parser's errors: a syntax error, a number beyond a double's range (which the
+    // parser reports as out of range, not as a parse error), text that is not UTF-8.
     reading.error = std::string("not JSON: ") + error.what();
     return reading;
   }

@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
+#include "engine/translation.hpp"
 
 namespace ads {
 
@@ -197,8 +198,11 @@ class TestAd : public engine::Object {
     auto& image = cover.addComponent<engine::Image>();
     image.color = kCoverColour;
     image.size = {screen.x + kCoverMargin, screen.y + kCoverMargin};
-    addText(cover, "Title", "Test ad", 120, {0, 160}, {screen.x, 180});
+    addText(cover, "Title", std::string(engine::tr("Test ad")), 120, {0, 160}, {screen.x, 180});
     addText(cover, "Caption", caption, 48, {0, 20}, {screen.x, 80});
+    // The ad unit is the system's own name, never translated, on a line of its own so that a
+    // caption in any script stays in one font.
+    addText(cover, "Ad Unit", adUnitId(), 36, {0, -50}, {screen.x, 60});
 
     engine::GameObject& close = stage_->engine.createObject("Close", &cover);
     close.setLocalPosition({screen.x / 2 - kCloseButtonSize, screen.y / 2 - kCloseButtonSize, 0});
@@ -296,7 +300,8 @@ class TestBanner : public BannerView, public TestAd {
     image.color = kBannerColour;
     // Its rounded ends lie beyond the screen's sides.
     image.size = {screen.x + kCoverMargin, kBannerHeight};
-    addText(strip, "Label", "Test ad", 52, {}, {screen.x / 2, kBannerHeight});
+    addText(strip, "Label", std::string(engine::tr("Test ad")), 52, {},
+            {screen.x / 2, kBannerHeight});
     // A tap on a banner opens the advertiser's page, which leaves the game
     // for a while; the test banner only says so.
     strip.addComponent<engine::Button>().addListener([ad = engine::Ref<TestBanner>(this)] {
@@ -333,7 +338,7 @@ class TestInterstitial : public InterstitialAd, public TestAd {
       engine::Log::warning(std::string("Test ads: ") + kShowErrorMessage);
       return;
     }
-    makeCover("Interstitial", "Interstitial  " + adUnitId());
+    makeCover("Interstitial", std::string(engine::tr("Interstitial")));
     closeButton().addListener([ad = engine::Ref<TestInterstitial>(this)] {
       if (ad) {
         ad->retire();
@@ -380,7 +385,8 @@ class TestRewarded : public RewardedAd, public TestAd {
       post(*this, [](TestRewarded& ad) { fire(ad.events.failedToShow, kShowErrorMessage); });
       return;
     }
-    engine::GameObject& cover = makeCover("Rewarded Video", "Rewarded video  " + adUnitId());
+    engine::GameObject& cover =
+        makeCover("Rewarded Video", std::string(engine::tr("Rewarded video")));
     int seconds = stage_->settings.rewardedSeconds;
     countdown_ = &addText(cover, "Countdown", countdownText(seconds), 64, {0, -140},
                           {stage_->screenSize().x, 100});
@@ -407,12 +413,16 @@ class TestRewarded : public RewardedAd, public TestAd {
 
  private:
   static std::string countdownText(int secondsLeft) {
-    return "Reward in " + std::to_string(secondsLeft) + " s";
+    const std::string count = std::to_string(secondsLeft);
+    return engine::fillIn(engine::trn("Reward in %d second", "Reward in %d seconds",
+                                      static_cast<unsigned long>(secondsLeft)),
+                          {count});
   }
 
   void tick(int secondsLeft) {
     if (engine::Text* text = countdown_.get()) {
-      text->text = secondsLeft > 0 ? countdownText(secondsLeft) : "Reward earned";
+      text->text =
+          secondsLeft > 0 ? countdownText(secondsLeft) : std::string(engine::tr("Reward earned"));
     }
     if (secondsLeft == 0) {
       post(*this, [](TestRewarded& ad) { fire(ad.events.userEarnedReward); });

@@ -106,6 +106,8 @@ WebRequests::Id CurlWebRequests::get(const std::string& url, const WebLimits& li
   curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
   // Refuses a declared length over the limit before any of the body arrives.
   curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -12,11 +12,16 @@ namespace ads {
 
 // How long a request may take and how much it may bring back. A body that
 // grows past `maxBodyBytes` ends the transfer with an error, so a broken or
-// hostile server can neither stall the game nor fill its memory.
+// hostile server can neither stall the game nor fill its memory. Every request
+// ends within `totalTimeoutMs`, whole transfer included, and as soon as it has
+// brought fewer than `lowSpeedBytesPerSecond` a second for `lowSpeedSeconds`
+// on end: a server that drips a byte now and then is given up on in seconds.
 struct WebLimits {
   long connectTimeoutMs = 10'000;
   long totalTimeoutMs = 30'000;
   std::size_t maxBodyBytes = 256 * 1024;
+  long lowSpeedBytesPerSecond = 512;
+  long lowSpeedSeconds = 5;
 };
 
 // The end of one request: either a network failure (no status, `error` says

@@ -108,6 +108,20 @@ std::filesystem::path dataDirectory(std::string_view text) {
   return std::string(text);
 }
 
+// A language code or a list of them, as LANGUAGE takes it: "de", "pt_BR", "fr_CA:de".
+std::string languageList(std::string_view text) {
+  const bool wellFormed =
+      !text.empty() && text.size() <= kLongestLanguageList &&
+      text.find_first_not_of(
+          "abcdefghijklmnopqrstuvwxyz"
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.@:") == std::string_view::npos;
+  if (!wellFormed) {
+    throw UsageError{"--lang expects a language code such as de or pt_BR, not \"" +
+                     shownInput(text) + "\""};
+  }
+  return std::string(text);
+}
+
 std::filesystem::path audioFile(std::string_view text) {
   if (text.empty()) {
     throw UsageError{"--audio-out expects a file name, not an empty one"};
@@ -145,6 +159,7 @@ const std::map<std::string_view, Setter>& valueFlags() {
                                                {"fail", ads::AdMode::Fail}});
        }},
       {"--feed", [](AppOptions& o, std::string_view v) { o.services.feedUrl = feedUrl(v); }},
+      {"--lang", [](AppOptions& o, std::string_view v) { o.language = languageList(v); }},
   };
   return flags;
 }
@@ -258,6 +273,9 @@ Options:
                            the others show test ads that load, find no ad, or fail
   --feed URL               show the more-games button with the promotion feed at URL
                            (http or https); without a feed nothing is fetched
+  --lang CODE              speak this language (en de fr es it pt_BR nl pl tr ru el ar),
+                           before the grown-ups' choice and the system's; a list
+                           "fr_CA:de" is tried in order, then English
   --show-redraw            tint the parts of the screen each frame draws again
   --full-redraw            draw every frame whole (to compare against)
 
@@ -266,6 +284,9 @@ Environment:
                            come from share/tidyhouse beside the program's bin folder,
                            else from the source tree the program was built in
   TIDYHOUSE_DATA_DIR       keep settings in this folder (see --data-dir)
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                           the system's languages, read as gettext reads them, when
+                           neither --lang nor the grown-ups' choice names one
   TIDYHOUSE_STATE_DIR      keep the analytics log in this folder (default:
                            $XDG_STATE_HOME/tidyhouse, else ~/.local/state/tidyhouse)
 

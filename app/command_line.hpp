@@ -32,6 +32,9 @@ inline constexpr double kLongestFixedFrame = 1;
 inline constexpr int kSmallestWindowSide = 64;
 inline constexpr int kLargestWindowSide = 4096;
 
+// The longest --lang list: a dozen locale names.
+inline constexpr std::size_t kLongestLanguageList = 256;
+
 struct AppOptions {
   std::filesystem::path dataDir;  // empty: engine::defaultDataDirectory()
   int startScene = 0;
@@ -47,6 +50,7 @@ struct AppOptions {
   std::filesystem::path audioOut;     // with --headless: the mix as WAV
   std::optional<std::string> script;  // "-" reads standard input
   ServiceOptions services;
+  std::optional<std::string> language;  // --lang: before the stored choice and the system's
 
   // The frame time of every frame, or nothing for real time.
   std::optional<double> frameSeconds() const;

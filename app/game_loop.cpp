@@ -10,12 +10,17 @@
 #include "app/asset_directory.hpp"
 #include "app/game_clips.hpp"
 #include "app/scene_table.hpp"
+#include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/file_text.hpp"
 #include "engine/settings.hpp"
+#include "engine/shown_text.hpp"
+#include "engine/translation.hpp"
+#include "feedback/game_clip_names.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/program_location.hpp"
 #include "platform/runtime.hpp"
+#include "platform/target_services.hpp"
 
 namespace app {
 
@@ -44,13 +49,13 @@ std::optional<std::vector<ScriptCommand>> readScriptFile(const std::filesystem::
   try {
     text = engine::readFileText(file, kMaxScriptFileBytes);
   } catch (const engine::FileError& error) {
-    std::cerr << "error: cannot read the script file " << shownInput(error.what()) << '\n';
+    std::cerr << "error: cannot read the script file " << engine::escapedText(error.what()) << '\n';
     return std::nullopt;
   }
   try {
     return parseScript(text);
   } catch (const ScriptError& error) {
-    std::cerr << "error: " << error.what() << '\n';
+    std::cerr << "error: " << engine::escapedText(error.what()) << '\n';
     return std::nullopt;
   }
 }
@@ -117,7 +122,7 @@ int runGame(const AppOptions& options) {
   std::string error;
   auto foundAssets = assetDirectory(error);
   if (!foundAssets) {
-    std::cerr << "error: " << error << '\n';
+    std::cerr << "error: " << engine::escapedText(error) << '\n';
     return 1;
   }
   const std::filesystem::path assetDir = *foundAssets;
@@ -130,11 +135,12 @@ int runGame(const AppOptions& options) {
   runtimeOptions.network = options.services.network;
   runtimeOptions.makeClips = makeGameClips;
   runtimeOptions.audioOut = options.audioOut;
+  runtimeOptions.clipNeeds.names = gameClipNames();
   runtimeOptions.showRedraw = options.showRedraw;
   runtimeOptions.fullRedraw = options.fullRedraw;
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
-    std::cerr << "error: " << error << '\n';
+    std::cerr << "error: " << engine::escapedText(error) << '\n';
     return 1;
   }
 
@@ -153,6 +159,11 @@ int runGame(const AppOptions& options) {
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));
+  engine::Translations::setCatalogDirectory(
+      catalogDirectory(platform::programDirectory(), assetDir));
+  engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::speak(
+      startLanguage(options.language, engine.settings(), engine::Translations::systemLanguages()));
   // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere
   // keeps its analytics there as well, so that tests and demos leave the user's alone.
   ads::JsonLinesAnalytics analytics(options.dataDir.empty() ? ads::defaultAnalyticsFile()
@@ -173,7 +184,7 @@ int runGame(const AppOptions& options) {
     if (result.end == ScriptResult::End::Failed) {
       // Standard input has had its answer already.
       if (!interactive) {
-        std::cerr << "error: " << result.error << '\n';
+        std::cerr << "error: " << engine::escapedText(result.error) << '\n';
       }
       return 1;
     }
@@ -187,7 +198,7 @@ int runGame(const AppOptions& options) {
 
   if (!options.screenshot.empty()) {
     if (!runtime->screenshot(options.screenshot, error)) {
-      std::cerr << "error: " << error << '\n';
+      std::cerr << "error: " << engine::escapedText(error) << '\n';
       return 1;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "app/command_line.hpp"
 #include "app/game_loop.hpp"
+#include "engine/shown_text.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
       std::cout << "tidyhouse " << TIDYHOUSE_VERSION << '\n';
       return 0;
     case app::CommandLine::Action::Error:
-      std::cerr << "error: " << commandLine.error << '\n';
+      std::cerr << "error: " << engine::escapedText(commandLine.error) << '\n';
       return 2;
     case app::CommandLine::Action::Run:
       break;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     return app::runGame(commandLine.options);
   } catch (const std::exception& error) {
     // Scene errors name the file, the object and the field; anything else is a fault of the game.
-    std::cerr << "error: " << error.what() << '\n';
+    std::cerr << "error: " << engine::escapedText(error.what()) << '\n';
     return 1;
   }
 }

@@ -1,5 +1,6 @@
 #include "app/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -130,28 +131,6 @@ class NumberReader {
 
 }  // namespace
 
-std::string shownInput(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == kShownInputCharacters) {
-      return shown + "...";
-    }
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '"' || byte == '\\') {
-      shown += '\\';
-      shown += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte > 0x7e) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0f];
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return shown;
-}
-
 ScriptError::ScriptError(int line, const std::string& reason)
     : std::runtime_error("line " + std::to_string(line) + ": " + reason), line_(line) {}
 
@@ -225,6 +204,10 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
   while (!text.empty()) {
     ++line;
     std::size_t end = text.find('\n');
+    if (std::min(end, text.size()) > kLongestScriptLine) {
+      throw ScriptError(line, "longer than " + std::to_string(kLongestScriptLine) +
+                                  " characters, more than any command needs");
+    }
     if (auto command = parseScriptLine(text.substr(0, end), line)) {
       commands.push_back(std::move(*command));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/shown_text.hpp"
 
 namespace app {
 
@@ -31,12 +32,13 @@ struct ScriptCommand {
 inline constexpr double kLongestScriptSeconds = 3600;
 inline constexpr std::int64_t kMostScriptFrames = 216'000;
 
-// Text from a script or the command line as an error line may show it: bytes other than printable
-// ASCII, quotes and backslashes escaped (\xNN, \", \\), and cut to its first
-// kShownInputCharacters characters followed by "...". A line of a megabyte, or one with NUL bytes
-// or terminal controls, then still makes one short, harmless error line.
-inline constexpr std::size_t kShownInputCharacters = 80;
-std::string shownInput(std::string_view text);
+// A script line holds a command word and a few numbers or a path; a line of more is refused with
+// an error naming it, in a script file as on standard input, where reading stops at the limit.
+inline constexpr std::size_t kLongestScriptLine = 4096;
+
+// Text from a script or the command line as an error line may show it (engine/shown_text.hpp).
+using engine::kShownInputCharacters;
+using engine::shownInput;
 
 // A script line that cannot be run. what() reads "line N: <reason>".
 class ScriptError : public std::runtime_error {

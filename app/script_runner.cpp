@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -11,6 +10,7 @@
 
 #include "engine/components.hpp"
 #include "engine/dump.hpp"
+#include "engine/file_text.hpp"
 
 namespace app {
 
@@ -92,11 +92,12 @@ engine::Vec2 ScriptRunner::clickPoint(const ScriptCommand& command) const {
 }
 
 void ScriptRunner::writeFile(const ScriptCommand& command, const std::string& text) const {
-  std::ofstream out(command.argument, std::ios::binary | std::ios::trunc);
-  out << text << '\n';
-  out.close();
-  if (!out) {
-    throw ScriptError(command.line, "cannot write " + shownInput(command.argument));
+  // Through a temporary file: a full disk leaves the previous dump whole, not an empty file.
+  if (std::string failure = engine::writeFileAtomically(command.argument, text + '\n');
+      !failure.empty()) {
+    throw ScriptError(command.line, "cannot write " + shownInput(command.argument) + " (" +
+                                        engine::escapedText(failure) +
+                                        "); the file is left as it was");
   }
 }
 
@@ -204,11 +205,44 @@ ScriptResult runScript(const std::vector<ScriptCommand>& commands, ScriptRunner&
   return {};
 }
 
+namespace {
+
+// The next line of `in` without its newline, read up to kLongestScriptLine bytes: false at the end
+// of the input. A longer line is not read on (`tooLong` is set), so that a line of gigabytes
+// costs no more memory than a short one.
+bool readLine(std::istream& in, std::string& text, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf& buffer = *in.rdbuf();
+  for (;;) {
+    const int next = buffer.sbumpc();
+    if (next == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !text.empty();
+    }
+    if (next == '\n') {
+      return true;
+    }
+    if (text.size() == kLongestScriptLine) {
+      tooLong = true;
+      return true;
+    }
+    text += static_cast<char>(next);
+  }
+}
+
+}  // namespace
+
 ScriptResult runInteractive(std::istream& in, ScriptRunner& runner, std::ostream& out) {
   int line = 0;
-  for (std::string text; std::getline(in, text);) {
+  bool tooLong = false;
+  for (std::string text; readLine(in, text, tooLong);) {
     ++line;
     try {
+      if (tooLong) {
+        throw ScriptError(line, "longer than " + std::to_string(kLongestScriptLine) +
+                                    " characters, more than any command needs");
+      }
       auto command = parseScriptLine(text, line);
       auto outcome = command ? runner.execute(*command) : ScriptRunner::Outcome{};
       out << outcome.dump.value_or("ok") << '\n' << std::flush;
@@ -216,7 +250,7 @@ ScriptResult runInteractive(std::istream& in, ScriptRunner& runner, std::ostream
         return {endOf(*command), {}};
       }
     } catch (const ScriptError& error) {
-      out << "error: " << error.what() << '\n' << std::flush;
+      out << "error: " << engine::escapedText(error.what()) << '\n' << std::flush;
       return {ScriptResult::End::Failed, error.what()};
     }
   }

@@ -19,11 +19,14 @@
 #include "app/game_clips.hpp"
 #include "app/game_loop.hpp"
 #include "app/scene_table.hpp"
+#include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
 #include "engine/log.hpp"
+#include "engine/translation.hpp"
 #include "platform/icon_decoder.hpp"
 #include "platform/runtime.hpp"
+#include "platform/target_services.hpp"
 #include "platform/web/web_page.hpp"
 
 namespace {
@@ -74,9 +77,17 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.assetDir = kAssetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
+  for (std::string_view fonts = TIDYHOUSE_WEB_SCRIPT_FONTS; !fonts.empty();) {
+    const std::size_t colon = fonts.find(':');
+    runtimeOptions.scriptFontFiles.emplace_back(std::string(fonts.substr(0, colon)));
+    fonts = colon == std::string_view::npos ? std::string_view() : fonts.substr(colon + 1);
+  }
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;
   runtimeOptions.makeClips = app::makeGameClips;
+  // The synthesised sounds are kept in the browser's storage beside the settings: a later visit
+  // reads them back instead of spending most of its start on making them again.
+  runtimeOptions.cacheDir = kDataDir;
   std::string error;
   g.runtime = platform::Runtime::create(runtimeOptions, error);
   if (!g.runtime) {
@@ -91,6 +102,10 @@ bool start(const app::AppOptions& options) {
   engineOptions.settingsFile = kDataDir / "settings.json";
   engineOptions.services = &g.runtime->services();
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
+  engine::Translations::setCatalogDirectory(app::catalogDirectory(std::nullopt, kAssetDir));
+  engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::speak(app::startLanguage(options.language, g.engine->settings(),
+                                                 engine::Translations::systemLanguages()));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);
   g.adServices =
       std::make_unique<ads::AdModeServices>(*g.engine, options.services.ads, g.analytics.get());
@@ -103,7 +118,8 @@ bool start(const app::AppOptions& options) {
   platform::setWebStateHook(
       {[] { return game->dump(); },
        [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
-       [] { return game->runtime->listenerVolume(); }});
+       [] { return game->runtime->listenerVolume(); },
+       [] { return game->runtime->renderStats().cachedRasterBytes; }});
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();

@@ -12,7 +12,9 @@ namespace {
 class PageWebRequests : public WebRequests {
  public:
   Id get(const std::string& url, const WebLimits& limits, Callback done) override {
-    return fetches_.get(url, {limits.totalTimeoutMs, limits.maxBodyBytes},
+    return fetches_.get(url,
+                        {limits.totalTimeoutMs, limits.maxBodyBytes, limits.lowSpeedBytesPerSecond,
+                         limits.lowSpeedSeconds},
                         [done = std::move(done)](const platform::PageFetchEnd& end) {
                           done(WebResponse{end.networkError, end.status, end.body, end.error});
                         });

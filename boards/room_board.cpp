@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/tween.hpp"
+#include "feedback/motion_helpers.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 
@@ -112,6 +113,29 @@ void RoomBoard::fields(engine::FieldVisitor& v) {
 
 // --- Start step --------------------------------------------------------------
 
+void RoomBoard::start() {
+  PickUpThings();
+  engine::Button* last = btns.empty() ? nullptr : taskButton(btns.size() - 1);
+  if (!last) {
+    warnMissing("the last task's button");
+    lastTaskOpen_ = true;  // nothing to wait for
+    return;
+  }
+  last->interactable = false;
+  engine::Ref<RoomBoard> self(this);
+  last->addRefusalListener([self] {
+    if (self) {
+      self->pointToTaskToDo();
+    }
+  });
+}
+
+void RoomBoard::update() {
+  if (!lastTaskOpen_) {
+    openLastTaskWhenDue();
+  }
+}
+
 void RoomBoard::PickUpThings() {
   for (std::size_t i = 0; i < things.size(); ++i) {
     engine::GameObject* thing = things[i].get();
@@ -136,14 +160,14 @@ void RoomBoard::startTask(int num) {
     return;
   }
   auto n = static_cast<std::size_t>(num);
-  engine::Button* button =
-      n < btns.size() && btns[n] ? btns[n]->getComponent<engine::Button>() : nullptr;
+  engine::Button* button = taskButton(n);
   if (!button || !grid || !tasks_[n].tool) {
     warnMissing("task " + std::to_string(num) + "'s button, the board panel or the tool");
     return;
   }
   // Spent on the press, not when the task ends: a task runs once a visit.
   button->interactable = false;
+  stopPulse(*btns[n]);
   // With the panel gone no second task can start while this one glides in.
   grid->setActive(false);
   const engine::Vec2 to = traits_.tasks[n].destination;
@@ -177,6 +201,41 @@ void RoomBoard::SettingBtnClicked() {
 void RoomBoard::MusicBtnClicked() {
   if (!shell::switchSound(engine(), {settingBtn, SoundOn, SoundOff, home})) {
     warnMissing("SoundOn or SoundOff");
+  }
+}
+
+// --- The last task ---------------------------------------------------------------
+
+engine::Button* RoomBoard::taskButton(std::size_t n) const {
+  return n < btns.size() && btns[n] ? btns[n]->getComponent<engine::Button>() : nullptr;
+}
+
+void RoomBoard::openLastTaskWhenDue() {
+  if (!grid || !grid->activeInHierarchy()) {
+    return;  // a task is being played
+  }
+  const std::size_t last = btns.size() - 1;
+  for (std::size_t n = 0; n < last; ++n) {
+    if (engine::Button* button = taskButton(n); button && button->interactable) {
+      return;
+    }
+  }
+  lastTaskOpen_ = true;
+  if (engine::Button* button = taskButton(last)) {
+    button->interactable = true;
+    startPulse(*btns[last]);
+  }
+}
+
+void RoomBoard::pointToTaskToDo() {
+  for (std::size_t n = 0; n + 1 < btns.size(); ++n) {
+    if (engine::Button* button = taskButton(n); button && button->interactable) {
+      if (ScaleBtnEffect* pulse = pulseOf(btns[n].get());
+          pulse && !engine().tweens().isTweening(*btns[n])) {
+        pulse->startTween();
+      }
+      return;
+    }
   }
 }
 

@@ -20,6 +20,13 @@
 // the room's loose things for placement as soon as the scene starts, and owns
 // the room's home and next buttons.
 //
+// The last task of the table (the one whose end leads into the close-ups)
+// waits: its button is not interactable until every other task has been played
+// and the panel is back, then it opens and pulses. A press on it before then
+// changes nothing on the board; the press is answered with a "not yet" wobble
+// (feedback/press_answer.hpp) and a task still to do starts to pulse, so a
+// child who cannot read sees what to take instead.
+//
 // The four board classes are one behaviour, `RoomBoard`; each class only adds
 // its row of `BoardTraits`: its task table, the scene names of each task's
 // fields and the names under which the scene binds its operations. The board
@@ -65,7 +72,8 @@ class RoomBoard : public engine::Behaviour {
   static constexpr float kGlideSeconds = 0.4f;
 
   void fields(engine::FieldVisitor& v) override;
-  void start() override { PickUpThings(); }
+  void start() override;
+  void update() override;
 
   // Opens every loose thing of the room for placement, from the first frame
   // and whatever task runs: draggable, touchable, shining, and its outline
@@ -104,9 +112,15 @@ class RoomBoard : public engine::Behaviour {
   void arm(std::size_t n);
   void armTool(const BoardTaskRefs& refs);
   void armItems(const BoardTaskRefs& refs);
+  engine::Button* taskButton(std::size_t n) const;
+  // Opens the last task once every other one is spent and the panel shows again.
+  void openLastTaskWhenDue();
+  // The last task was pressed too soon: the first task still to do pulses.
+  void pointToTaskToDo();
 
   const BoardTraits& traits_;
   std::vector<BoardTaskRefs> tasks_;
+  bool lastTaskOpen_ = false;
 };
 
 // Gives each board class its traits and binds its operations under the

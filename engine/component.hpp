@@ -14,7 +14,22 @@ class Behaviour;
 class Engine;
 class GameObject;
 class BoxCollider2D;
+class Button;
 class FieldVisitor;
+
+// What the finger did, told to the behaviours that watch every press (those
+// that answer a touch wherever it lands): which object or button took it, and how.
+struct PressNotice {
+  enum class Kind {
+    Pressed,     // an object with a collider, or an interactable button, took the press
+    Refused,     // a button that is not interactable now was pressed
+    Released,    // the finger came up from what it pressed
+    HoldBroken,  // a button with a hold was let go, or slid off, before its hold was done
+  };
+  Kind kind;
+  GameObject* object;  // the pressed object, or the button's
+  Button* button;      // null for an object with a collider
+};
 
 // Something attached to a scene object. Components are created by the object
 // and removed at the end of the frame in which removal was asked for.
@@ -78,6 +93,8 @@ class Behaviour : public Component {
   virtual void onPointerDown() {}
   virtual void onPointerDrag() {}
   virtual void onPointerUp() {}
+  // Only for the behaviours that asked the input to tell them every press.
+  virtual void onPressNotice(const PressNotice& /*notice*/) {}
 
   virtual void onContactBegin(BoxCollider2D& /*other*/) {}
   virtual void onContactStay(BoxCollider2D& /*other*/) {}

@@ -105,6 +105,13 @@ bool setInteractable(GameObject& object, bool interactable) {
   return button != nullptr;
 }
 
+void Button::refuse() {
+  auto listeners = refusalListeners_;
+  for (const auto& listener : listeners) {
+    listener();
+  }
+}
+
 void Button::click() {
   for (const auto& call : onClick) {
     invokeCall(call);
@@ -244,6 +251,7 @@ void Button::fields(FieldVisitor& v) {
   v.field("interactable", interactable);
   v.setting("size", size);
   v.field("onClick", onClick);
+  v.setting("hold", hold);
 }
 
 void ScrollView::fields(FieldVisitor& v) {

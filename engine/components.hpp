@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -105,26 +106,46 @@ int sendMessage(GameObject& target, std::string_view operation,
                 std::optional<int> argument = std::nullopt);
 
 // A UI button: a press on it and a release over it click it.
+//
+// A button with a `hold` clicks only once the finger has stayed on it that
+// many seconds (the buttons that leave a room or the game: a child's tap must
+// not). Lifting the finger earlier, or sliding it off, clicks nothing; the
+// fill of its hold then runs back down. A press on a button that is not
+// interactable is refused: it clicks nothing and tells its refusal listeners.
 class Button : public Component {
  public:
   static constexpr std::string_view kTypeName = "Button";
   std::string_view typeName() const override { return kTypeName; }
   void fields(FieldVisitor& v) override;
 
+  // How fast the fill of a hold let go too early runs back, in fills a second,
+  // and how much of it a mere tap shows, so that a child sees a ring begin.
+  static constexpr float kHoldDrainRate = 0.6f;
+  static constexpr float kTapFill = 0.25f;
+
   bool interactable = true;
   std::vector<OperationCall> onClick;
   // Hit box in the owner's local units; when empty the object's Image decides.
   std::optional<Vec2> size;
+  float hold = 0;  // seconds; 0 clicks on release
 
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void addRefusalListener(std::function<void()> listener) {
+    refusalListeners_.push_back(std::move(listener));
+  }
   void click();
   bool pressed() const { return pressed_; }
+  // How much of the hold is done, 0 to 1 (always 0 for a button without a hold).
+  float holdFill() const { return hold > 0 ? std::min(1.0f, held_ / hold) : 0.0f; }
   Rect bounds() const;
 
  private:
   friend class Engine;
+  void refuse();
   std::vector<std::function<void()>> listeners_;
+  std::vector<std::function<void()>> refusalListeners_;
   bool pressed_ = false;
+  float held_ = 0;  // seconds of the hold so far
 };
 
 // Switches the object's first box collider on or off; false when it has none.
@@ -161,6 +182,9 @@ class ScrollView : public Component {
   // Moves the content by the finger's way along the axis since the press,
   // stopped where either end of the content would come inside the viewport.
   void dragTo(Vec2 pointer);
+  // Where the content stood when the list was first touched (its start, as the
+  // scene put it); empty before any touch.
+  std::optional<Vec3> startPosition() const { return home_; }
 
  private:
   // The box of every sprite and image below `content`, shown or not, so that

@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/animation.hpp"
 #include "engine/components.hpp"
@@ -420,6 +421,7 @@ void Engine::routeInput() {
       dragDue && input_.held_ && list && list->isActiveAndEnabled()) {
     list->dragTo(input_.pointer_);
   }
+  advanceHold(static_cast<float>(time_.unscaledDeltaTime), dragDue);
   // The held object follows every frame after its press, wherever the pointer is.
   if (dragDue && input_.held_) {
     if (GameObject* held = input_.heldObject_.get(); held && !held->destroyPending()) {
@@ -432,42 +434,104 @@ void Engine::routeInput() {
   }
 }
 
-void Engine::pressAt(Vec2 world) {
-  input_.held_ = true;
-  input_.heldObject_.reset();
-  input_.pressedButton_.reset();
-  input_.scrolledList_.reset();
+bool Engine::answersPointer(const GameObject& object) const {
+  const auto& registry = BehaviourRegistry::instance();
+  for (const auto* behaviour : object.getComponents<Behaviour>()) {
+    if (behaviour->isActiveAndEnabled() && registry.answersPointer(*behaviour)) {
+      return true;
+    }
+  }
+  return false;
+}
 
-  // The topmost UI element under the pointer takes the press, clickable or not.
+Rect Engine::pressArea(const BoxCollider2D& collider) const {
+  return answersPointer(collider.gameObject()) ? touchArea(collider.bounds()) : collider.bounds();
+}
+
+Rect Engine::pressArea(const Button& button) {
+  return button.interactable ? touchArea(button.bounds()) : button.bounds();
+}
+
+namespace {
+
+// The nearest centre wins; on a tie, whichever `later` says is drawn above.
+template <class T, class Later>
+struct Nearest {
+  Vec2 point;
+  Later later;
+  T* best = nullptr;
+  float distance = 0;
+
+  void consider(T* candidate, Vec2 centre) {
+    const float d = engine::distance(Vec3{centre.x, centre.y, 0}, Vec3{point.x, point.y, 0});
+    if (!best || d < distance || (d == distance && later(*candidate, *best))) {
+      best = candidate;
+      distance = d;
+    }
+  }
+};
+
+}  // namespace
+
+Engine::PressTarget Engine::pressTargetAt(Vec2 world) {
+  PressTarget target;
+  // The topmost UI element drawn under the pointer covers the world, clickable or not. Buttons
+  // drawn at or above it take the press through their touch areas too, the nearest centre
+  // first; a button of its own (the element or one of its parents) always competes.
   GameObject* modal = input_.modalRoot();
-  auto order = objectsInHierarchyOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject* object = *it;
-    if (!object->activeInHierarchy() || object->destroyPending() || !isUiObject(*object) ||
-        (modal && !isBelow(*object, *modal))) {
+  const auto order = objectsInHierarchyOrder();
+  const auto takesUi = [&](const GameObject& object) {
+    return object.activeInHierarchy() && !object.destroyPending() && isUiObject(object) &&
+           (!modal || isBelow(object, *modal));
+  };
+  std::size_t topIndex = 0;
+  GameObject* top = nullptr;
+  for (std::size_t i = order.size(); i-- > 0;) {
+    GameObject* object = order[i];
+    if (!takesUi(*object)) {
       continue;
     }
     auto* image = object->getComponent<Image>();
     auto* button = object->getComponent<Button>();
-    bool hit =
-        (image && image->enabled() && image->raycastTarget && touches(image->bounds(), world)) ||
-        (button && button->enabled() && touches(button->bounds(), world));
-    if (!hit) {
-      continue;
+    if ((image && image->enabled() && image->raycastTarget && touches(image->bounds(), world)) ||
+        (button && button->enabled() && touches(button->bounds(), world))) {
+      top = object;
+      topIndex = i;
+      break;
     }
-    for (GameObject* o = object; o; o = o->parent()) {
+  }
+  std::map<const Button*, std::size_t> uiOrder;
+  auto laterInUi = [&uiOrder](const Button& a, const Button& b) {
+    return uiOrder[&a] > uiOrder[&b];
+  };
+  Nearest<Button, decltype(laterInUi)> button{world, laterInUi};
+  if (top) {
+    for (GameObject* o = top; o; o = o->parent()) {
       if (auto* owner = o->getComponent<Button>(); owner && owner->enabled()) {
-        if (owner->interactable) {
-          owner->pressed_ = true;
-          input_.pressedButton_ = *owner;
-        }
+        uiOrder[owner] = topIndex;
+        button.consider(owner, owner->bounds().center());
         break;
       }
     }
-    return;
+  }
+  for (std::size_t i = topIndex; i < order.size(); ++i) {
+    GameObject* object = order[i];
+    auto* candidate = object->getComponent<Button>();
+    if (candidate && candidate->enabled() && candidate->interactable && takesUi(*object) &&
+        touches(pressArea(*candidate), world)) {
+      uiOrder[candidate] = i;
+      button.consider(candidate, candidate->bounds().center());
+    }
+  }
+  if (button.best || top) {
+    target.button = button.best;
+    target.coveredByUi = true;
+    target.uiUnder = top;
+    return target;
   }
   if (modal) {
-    return;
+    target.coveredByUi = true;
+    return target;
   }
 
   // Scrolled out of its list's viewport, a piece is out of reach.
@@ -482,17 +546,32 @@ void Engine::pressAt(Vec2 world) {
       return list->holds(object) && !list->viewport().contains(world);
     });
   };
+  auto drawnAbove = [](const BoxCollider2D& a, const BoxCollider2D& b) {
+    return a.pickOrder() > b.pickOrder() ||
+           (a.pickOrder() == b.pickOrder() && a.serial() > b.serial());
+  };
 
-  BoxCollider2D* best = nullptr;
-  for (auto* collider : active<BoxCollider2D>()) {
-    if (!collider->bounds().contains(world) || clippedAway(collider->gameObject())) {
-      continue;
-    }
-    if (!best || collider->pickOrder() > best->pickOrder() ||
-        (collider->pickOrder() == best->pickOrder() && collider->serial() > best->serial())) {
-      best = collider;
+  // What the finger is on: the collider drawn on top under it.
+  BoxCollider2D* under = nullptr;
+  const auto colliders = active<BoxCollider2D>();
+  for (auto* collider : colliders) {
+    if (collider->bounds().contains(world) && !clippedAway(collider->gameObject()) &&
+        (!under || drawnAbove(*collider, *under))) {
+      under = collider;
     }
   }
+  // Things a press does something to answer a finger's touch area, when nothing drawn above
+  // them is under the finger; the nearest centre wins.
+  Nearest<BoxCollider2D, decltype(drawnAbove)> nearest{world, drawnAbove};
+  for (auto* collider : colliders) {
+    if ((!under || collider->pickOrder() >= under->pickOrder()) &&
+        touches(pressArea(*collider), world) && answersPointer(collider->gameObject()) &&
+        !clippedAway(collider->gameObject())) {
+      nearest.consider(collider, collider->bounds().center());
+    }
+  }
+  BoxCollider2D* best = nearest.best ? nearest.best : under;
+
   // A list takes the presses on its background: those that reach no piece of
   // its own and nothing drawn above it.
   ScrollView* scrolled = nullptr;
@@ -506,20 +585,46 @@ void Engine::pressAt(Vec2 world) {
     }
   }
   if (scrolled && (!best || pickOrderOf(scrolled->gameObject()) >= best->pickOrder())) {
-    input_.scrolledList_ = *scrolled;
-    scrolled->beginDrag(world);
+    target.list = scrolled;
+    return target;
+  }
+  target.object = best ? &best->gameObject() : nullptr;
+  return target;
+}
+
+void Engine::pressAt(Vec2 world) {
+  input_.held_ = true;
+  input_.heldObject_.reset();
+  input_.pressedButton_.reset();
+  input_.scrolledList_.reset();
+
+  const PressTarget target = pressTargetAt(world);
+  if (Button* button = target.button; button && button->interactable) {
+    button->pressed_ = true;
+    button->held_ = 0;
+    if (input_.drainingButton_.get() == button) {
+      input_.drainingButton_.reset();
+    }
+    input_.pressedButton_ = *button;
+    tellWatchers(PressNotice::Kind::Pressed, button->gameObject(), button);
+  } else if (button) {
+    button->refuse();
+    tellWatchers(PressNotice::Kind::Refused, button->gameObject(), button);
+  }
+  if (target.list) {
+    input_.scrolledList_ = *target.list;
+    target.list->beginDrag(world);
+  }
+  if (!target.object) {
     return;
   }
-  if (!best) {
-    return;
-  }
-  GameObject& target = best->gameObject();
-  input_.heldObject_ = target;
-  for (auto* behaviour : target.getComponents<Behaviour>()) {
+  input_.heldObject_ = *target.object;
+  for (auto* behaviour : target.object->getComponents<Behaviour>()) {
     if (behaviour->isActiveAndEnabled()) {
       behaviour->onPointerDown();
     }
   }
+  tellWatchers(PressNotice::Kind::Pressed, *target.object, nullptr);
 }
 
 void Engine::releaseAt(Vec2 world) {
@@ -528,7 +633,11 @@ void Engine::releaseAt(Vec2 world) {
   if (Button* button = input_.pressedButton_.get()) {
     button->pressed_ = false;
     input_.pressedButton_.reset();
-    if (button->isActiveAndEnabled() && button->interactable && button->bounds().contains(world)) {
+    tellWatchers(PressNotice::Kind::Released, button->gameObject(), button);
+    if (button->hold > 0) {
+      breakHold(*button);
+    } else if (button->isActiveAndEnabled() && button->interactable &&
+               touches(pressArea(*button), world)) {
       button->click();
     }
   }
@@ -539,8 +648,59 @@ void Engine::releaseAt(Vec2 world) {
         behaviour->onPointerUp();
       }
     }
+    tellWatchers(PressNotice::Kind::Released, *held, nullptr);
   }
   input_.heldObject_.reset();
+}
+
+void Engine::advanceHold(float seconds, bool heldBefore) {
+  if (Button* draining = input_.drainingButton_.get()) {
+    draining->held_ =
+        std::max(0.0f, draining->held_ - seconds * Button::kHoldDrainRate * draining->hold);
+    if (draining->held_ == 0) {
+      input_.drainingButton_.reset();
+    }
+  }
+  Button* button = input_.pressedButton_.get();
+  if (!button || button->hold <= 0 || !input_.held_) {
+    return;
+  }
+  if (!heldBefore) {
+    return;  // the frame of the press counts nothing: a hold is the time the finger stays
+  }
+  if (!button->isActiveAndEnabled() || !button->interactable ||
+      !touches(pressArea(*button), input_.pointer_)) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    breakHold(*button);
+    return;
+  }
+  button->held_ += seconds;
+  if (button->held_ + 1e-4f >= button->hold) {
+    button->pressed_ = false;
+    input_.pressedButton_.reset();
+    button->held_ = 0;
+    button->click();
+  }
+}
+
+void Engine::breakHold(Button& button) {
+  button.held_ = std::max(button.held_, Button::kTapFill * button.hold);
+  input_.drainingButton_ = button;
+  tellWatchers(PressNotice::Kind::HoldBroken, button.gameObject(), &button);
+}
+
+void Engine::tellWatchers(PressNotice::Kind kind, GameObject& object, Button* button) {
+  auto& watchers = input_.watchers_;
+  std::erase_if(watchers, [](const Ref<Behaviour>& w) { return !w; });
+  const PressNotice notice{kind, &object, button};
+  // A watcher may start watching while it hears: that one waits for the next press.
+  auto now = watchers;
+  for (const auto& watcher : now) {
+    if (Behaviour* b = watcher.get(); b && b->isActiveAndEnabled()) {
+      b->onPressNotice(notice);
+    }
+  }
 }
 
 }  // namespace engine

@@ -108,6 +108,26 @@ class Engine {
   void addSceneLoadedListener(std::function<void(int)> listener);
   const EngineOptions& options() const { return options_; }
 
+  // What a press at `world` would reach, by the rules of pointer routing (docs/engine.md):
+  // a UI button (pressed when interactable), or else the UI that covers the point, or else an
+  // object through its collider, or a list's background.
+  struct PressTarget {
+    Button* button = nullptr;
+    bool coveredByUi = false;       // a UI element takes the press, whether a button or not
+    GameObject* uiUnder = nullptr;  // the topmost UI element drawn under the finger
+    GameObject* object = nullptr;
+    ScrollView* list = nullptr;
+  };
+  PressTarget pressTargetAt(Vec2 world);
+  // True when an enabled behaviour of the object has a pointer step: a press on it does
+  // something, so it answers a finger's touch area, not only its drawn box.
+  bool answersPointer(const GameObject& object) const;
+  // Where a press reaches the collider's object: its box, grown to a finger's size
+  // (touchArea) when the object answers the pointer.
+  Rect pressArea(const BoxCollider2D& collider) const;
+  // Where a press reaches the button: its box, grown to a finger's size when it is interactable.
+  static Rect pressArea(const Button& button);
+
   // Services.
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -179,6 +199,11 @@ class Engine {
   void routeInput();
   void pressAt(Vec2 world);
   void releaseAt(Vec2 world);
+  // Counts the held button's hold on, clicks it once the hold is done, and runs
+  // the fill of a hold let go too early back down.
+  void advanceHold(float seconds, bool heldBefore);
+  void breakHold(Button& button);
+  void tellWatchers(PressNotice::Kind kind, GameObject& object, Button* button);
   void endOfFrame();
   void destroyNow(GameObject& object);
   void detach(GameObject& object);

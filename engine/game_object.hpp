@@ -45,6 +45,17 @@ class GameObject : public Object {
   void setPosition(Vec3 world);
   Vec3 lossyScale() const;
   float worldRotationZ() const;
+  // How the object is drawn beyond its transform: a brief squash, tilt or lift
+  // that answers a touch. Only the picture changes: colliders, the dump and
+  // every game rule see the transform alone. It applies to the object's whole
+  // subtree, about the object's own position.
+  struct Pose {
+    float scale = 1;
+    float angle = 0;      // degrees, counter-clockwise
+    bool shadow = false;  // a soft shadow under the picture, as if lifted
+  };
+  Pose& pose() { return pose_; }
+  const Pose& pose() const { return pose_; }
   // Maps a point of this object's local space to world space, and back.
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
@@ -108,6 +119,7 @@ class GameObject : public Object {
   std::uint64_t serial_;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  Pose pose_;
   Vec3 localPosition_;
   Vec3 localScale_{1, 1, 1};
   Vec3 localRotation_;

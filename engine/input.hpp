@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "engine/components.hpp"
 #include "engine/game_object.hpp"
@@ -8,6 +10,21 @@
 #include "engine/object.hpp"
 
 namespace engine {
+
+// The least that a finger's target measures either way, in world units: 44 CSS px (about 7 mm)
+// on a phone whose screen, 390 CSS px high, shows the picture's 10 units (39 px a unit).
+inline constexpr float kMinTouchSize = 1.13f;
+
+// What a press on something drawn over `drawn` answers to: `drawn` grown about its centre to
+// kMinTouchSize either way where it is smaller. An area shrunk to nothing (scale 0) stays out
+// of reach.
+inline Rect touchArea(const Rect& drawn) {
+  if (!(drawn.minX < drawn.maxX && drawn.minY < drawn.maxY)) {
+    return {};
+  }
+  const Vec2 size{std::max(drawn.width(), kMinTouchSize), std::max(drawn.height(), kMinTouchSize)};
+  return Rect::around(drawn.center(), size);
+}
 
 // The one pointer (first finger or mouse) and the back key. The platform feeds
 // events in world coordinates; the engine routes them once per frame.
@@ -31,6 +48,9 @@ class Input {
   void setModalRoot(GameObject* root) { modalRoot_ = root; }
   GameObject* modalRoot() const { return modalRoot_.get(); }
 
+  // From now on `watcher` hears of every press, refusal and release (until it is destroyed).
+  void watchPresses(Behaviour& watcher) { watchers_.emplace_back(watcher); }
+
   Vec2 pointerWorld() const { return pointer_; }
   bool pointerHeld() const { return held_; }
   // True during the one frame in which the back key went down.
@@ -52,6 +72,9 @@ class Input {
   Ref<GameObject> modalRoot_;
   Ref<Button> pressedButton_;
   Ref<ScrollView> scrolledList_;
+  // The button whose hold was let go early, while its fill runs back down.
+  Ref<Button> drainingButton_;
+  std::vector<Ref<Behaviour>> watchers_;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/shown_text.hpp"
+
 namespace engine {
 namespace {
 
@@ -34,7 +36,11 @@ std::string_view logLevelName(LogLevel level) {
   return "info";
 }
 
-void Log::write(LogLevel level, std::string_view line) {
+void Log::write(LogLevel level, std::string_view text) {
+  // Lines may carry outside text (a feed's fields, file names): no byte of it may end the line or
+  // steer the terminal.
+  const std::string escaped = escapedText(text);
+  const std::string_view line = escaped;
   auto& s = state();
   if (level >= s.printLevel) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),

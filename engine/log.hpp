@@ -11,7 +11,8 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 std::string_view logLevelName(LogLevel level);
 
-// The game's diagnostic log. Lines carry the game's fixed texts; they go to
+// The game's diagnostic log. Lines carry the game's fixed texts, with outside text in them shown
+// escaped (escapedText in engine/shown_text.hpp); they go to
 // standard error by default and to every capture that is installed.
 class Log {
  public:

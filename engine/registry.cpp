@@ -22,6 +22,15 @@ std::string BehaviourRegistry::nameOf(const Behaviour& behaviour) const {
   return it == namesByType_.end() ? std::string() : it->second;
 }
 
+bool BehaviourRegistry::answersPointer(const Behaviour& behaviour) const {
+  auto name = namesByType_.find(std::type_index(typeid(behaviour)));
+  if (name == namesByType_.end()) {
+    return false;
+  }
+  const Entry* entry = find(name->second);
+  return entry && entry->answersPointer;
+}
+
 std::unique_ptr<Behaviour> BehaviourRegistry::create(std::string_view name) const {
   const Entry* entry = find(name);
   if (!entry) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -43,10 +44,21 @@ class OperationTable {
 // their class names and the dump writes those names back.
 class BehaviourRegistry {
  public:
+  // A class that declares none of the pointer steps names Behaviour's own.
+  template <class T>
+  static constexpr bool overridesPointerStep() {
+    using Step = void (Behaviour::*)();
+    return !std::is_same_v<decltype(&T::onPointerDown), Step> ||
+           !std::is_same_v<decltype(&T::onPointerDrag), Step> ||
+           !std::is_same_v<decltype(&T::onPointerUp), Step>;
+  }
+
   struct Entry {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> create;
     std::map<std::string, Operation, std::less<>> operations;
+    // The class has a pointer step of its own: a finger's press does something.
+    bool answersPointer = false;
   };
 
   static BehaviourRegistry& instance();
@@ -59,6 +71,7 @@ class BehaviourRegistry {
     entry.name = name;
     entry.create = [] { return std::make_unique<T>(); };
     namesByType_[std::type_index(typeid(T))] = name;
+    entry.answersPointer = overridesPointerStep<T>();
     if constexpr (requires(OperationTable<T> & table) { T::operations(table); }) {
       OperationTable<T> table(entry.operations);
       T::operations(table);
@@ -69,6 +82,8 @@ class BehaviourRegistry {
   const Entry* find(std::string_view name) const;
   // The registered name of a behaviour's class, or empty.
   std::string nameOf(const Behaviour& behaviour) const;
+  // True when the behaviour's class (registered) has a pointer step of its own.
+  bool answersPointer(const Behaviour& behaviour) const;
   std::unique_ptr<Behaviour> create(std::string_view name) const;
   std::vector<std::string> names() const;
 

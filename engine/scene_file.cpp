@@ -1,5 +1,8 @@
 #include "engine/scene_file.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -17,6 +20,7 @@
 #include "engine/file_text.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
+#include "engine/shown_text.hpp"
 
 namespace engine {
 
@@ -72,11 +76,17 @@ class Reader {
   std::set<std::string, std::less<>> used_;
 };
 
+// A number of a field: every field keeps a float, so a number beyond a float's range (1e39, or
+// 1e300, which the parser keeps as a double) is an error of the field, never a silent infinity.
 float number(const Reader& r, std::string_view key, const json& v) {
   if (!v.is_number()) {
     r.fail(key, "expected a number");
   }
-  return v.get<float>();
+  const double value = v.get<double>();
+  if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
+    r.fail(key, "the number " + v.dump() + " is beyond what a field can hold");
+  }
+  return static_cast<float>(value);
 }
 
 template <>
@@ -88,6 +98,15 @@ template <>
 int Reader::convert<int>(std::string_view key, const json& v) const {
   if (!v.is_number_integer()) {
     fail(key, "expected an integer");
+  }
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()}
+                        : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                              v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) {
+    fail(key, "the integer " + v.dump() + " is beyond what a field can hold (" +
+                  std::to_string(std::numeric_limits<int>::min()) + " to " +
+                  std::to_string(std::numeric_limits<int>::max()) + ")");
   }
   return v.get<int>();
 }
@@ -163,12 +182,18 @@ GameObject* resolvePath(Engine& engine, GameObject& holder, const json& value,
   }
   GameObject* target = engine.find(value.get<std::string>(), &holder);
   if (!target) {
-    throw SceneError(where + ": no object at " + value.get<std::string>());
+    throw SceneError(where + ": no object at " + shownInput(value.get<std::string>()));
   }
   return target;
 }
 
-json mergeByKey(const json& base, const json& over, const char* key) {
+// Merges the list `over` into the list `base`, entries with the same `key` ("type" for components,
+// "name" for children) into one; `where` is the list's place for an error (a template may give a
+// list as anything else).
+json mergeByKey(const json& base, const json& over, const char* key, const std::string& where) {
+  if (!base.is_array() || !over.is_array()) {
+    throw SceneError(where + ": expected a list");
+  }
   json result = base;
   for (const auto& entry : over) {
     auto match = std::find_if(result.begin(), result.end(), [&](const json& existing) {
@@ -181,8 +206,10 @@ json mergeByKey(const json& base, const json& over, const char* key) {
       // A child override is itself an object that may override deeper children.
       for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (it.key() == "components" || it.key() == "children") {
-          (*match)[it.key()] = mergeByKey(match->value(it.key(), json::array()), it.value(),
-                                          it.key() == "components" ? "type" : "name");
+          (*match)[it.key()] = mergeByKey(
+              match->value(it.key(), json::array()), it.value(),
+              it.key() == "components" ? "type" : "name",
+              where + "[\"" + shownInput(entry[key].get<std::string>()) + "\"]." + it.key());
         } else {
           (*match)[it.key()] = it.value();
         }
@@ -212,13 +239,14 @@ void checkOperation(const std::string& where, const OperationCall& call) {
     if (behaviour->hasOperation(call.operation)) {
       const auto* entry = BehaviourRegistry::instance().find(behaviour->typeName());
       if (entry->operations.find(call.operation)->second.takesArgument && !call.argument) {
-        throw SceneError(where + ".operation: " + call.operation + " needs an integer argument");
+        throw SceneError(where + ".operation: " + shownInput(call.operation) +
+                         " needs an integer argument");
       }
       return;
     }
   }
   throw SceneError(where + ".operation: no behaviour of " + call.target->path() +
-                   " has an operation " + call.operation);
+                   " has an operation " + shownInput(call.operation));
 }
 
 // Reads {"target": path, "operation": name, "argument": n}; `bind` later
@@ -243,6 +271,10 @@ void readCall(Reader& reader, const json& value, const std::string& key, Engine&
   call.finish();
   wiring.push_back([&engine, &holder, target, where = call.where(), slot] {
     OperationCall& bound = slot();
+    // A call is made on its target, so unlike a reference field it can never be empty.
+    if (target.is_null()) {
+      throw SceneError(where + ".target: a call needs an object; null names none");
+    }
     bound.target = resolvePath(engine, holder, target, where + ".target");
     checkOperation(where, bound);
   });
@@ -480,7 +512,7 @@ class FieldReader : public FieldVisitor {
     }
     ClipRef found = engine_.clips().find(value.get<std::string>());
     if (!found) {
-      reader_.fail(name, "no sound clip named \"" + value.get<std::string>() + "\"");
+      reader_.fail(name, "no sound clip named \"" + shownInput(value.get<std::string>()) + "\"");
     }
     return found;
   }
@@ -496,43 +528,122 @@ class FieldReader : public FieldVisitor {
 
 namespace {
 
-// Walks a JSON text without building it, and tells whether it nests deeper than the limit: the
-// value is built only once it is known to be shallow enough, since copying and checking it recurse
-// once a level. (The parser's own callback would cost time by the square of an object's size.)
-class NestingCheck : public json::json_sax_t {
+// Walks a JSON text without building it, and finds what keeps it from being read: nesting deeper
+// than the limit (the value is built only once it is known to be shallow enough, since copying and
+// checking it recurse once a level; the parser's own callback would cost time by the square of an
+// object's size), or any mistake of the parser's, a number beyond a double's range among them.
+// Either is told with the place in the file: the keys and indices that lead to it, and its line
+// and column.
+class JsonCheck : public json::json_sax_t {
  public:
-  bool tooDeep() const { return tooDeep_; }
+  explicit JsonCheck(std::string_view text) : text_(text) {}
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return enter(); }
-  bool key(string_t&) override { return true; }
+  // Empty when the text is fine.
+  const std::string& problem() const { return problem_; }
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return enter(false); }
+  bool key(string_t& name) override {
+    levels_.back().key = name;
+    return true;
+  }
   bool end_object() override { return leave(); }
-  bool start_array(std::size_t) override { return enter(); }
+  bool start_array(std::size_t) override { return enter(true); }
   bool end_array() override { return leave(); }
-  // The parse proper reports the mistake.
-  bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const json::exception& error) override {
+    std::string what = error.what();
+    // "[json.exception.parse_error.101] parse error at ...": the bracket says nothing to a reader.
+    if (auto bracket = what.find("] ");
+        what.starts_with("[json.exception") && bracket != std::string::npos) {
+      what.erase(0, bracket + 2);
+    }
+    problem_ = place(false) + "not valid JSON: " + what + " (" + lineAndColumn(position) + ")";
     return false;
   }
 
  private:
-  bool enter() {
-    tooDeep_ = ++depth_ > kMaxSceneNesting;
-    return !tooDeep_;
+  struct Level {
+    bool array = false;
+    std::size_t count = 0;  // elements begun, in an array
+    std::string key;        // the latest key, in an object
+  };
+
+  bool value() {
+    if (!levels_.empty() && levels_.back().array) {
+      ++levels_.back().count;
+    }
+    return true;
+  }
+  bool enter(bool array) {
+    value();
+    if (levels_.size() >= static_cast<std::size_t>(kMaxSceneNesting)) {
+      problem_ = place(true) + "nested deeper than " + std::to_string(kMaxSceneNesting) +
+                 " levels, more than any scene needs";
+      return false;
+    }
+    levels_.push_back({array, 0, {}});
+    return true;
   }
   bool leave() {
-    --depth_;
+    levels_.pop_back();
     return true;
   }
 
-  int depth_ = 0;
-  bool tooDeep_ = false;
+  // "objects[2].position[1]: " for the value being read; in an array, the element that failed is
+  // the one after those begun, unless it is a nested value that began already.
+  std::string place(bool begun) const {
+    std::string path;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      const Level& level = levels_[i];
+      const bool innermost = i + 1 == levels_.size();
+      if (level.array) {
+        const std::size_t index = innermost && !begun ? level.count : level.count - 1;
+        path += "[" + std::to_string(index) + "]";
+      } else if (!level.key.empty()) {
+        path += (path.empty() ? "" : ".") + level.key;
+      }
+    }
+    constexpr std::size_t kShownPath = 200;
+    if (path.size() > kShownPath) {
+      path = "..." + path.substr(path.size() - kShownPath);
+    }
+    return path.empty() ? std::string() : path + ": ";
+  }
+
+  std::string lineAndColumn(std::size_t position) const {
+    const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column =
+        before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+
+  std::string_view text_;
+  std::vector<Level> levels_;
+  std::string problem_;
 };
+
+json parseSceneText(std::string_view text, const std::string& label) {
+  if (text.size() > kMaxSceneFileBytes) {
+    throw SceneError(label + ": is larger than " + byteSizeText(kMaxSceneFileBytes));
+  }
+  JsonCheck check(text);
+  json::sax_parse(text, &check);
+  if (!check.problem().empty()) {
+    throw SceneError(label + ": " + check.problem());
+  }
+  // The check read the same text with the same parser, so this parse cannot fail.
+  return json::parse(text);
+}
 
 json readJsonFile(const std::filesystem::path& file) {
   std::string text;
@@ -541,17 +652,7 @@ json readJsonFile(const std::filesystem::path& file) {
   } catch (const FileError& error) {
     throw SceneError(error.what());
   }
-  NestingCheck nesting;
-  json::sax_parse(text, &nesting);
-  if (nesting.tooDeep()) {
-    throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
-                     " levels, more than any scene needs");
-  }
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw SceneError(file.string() + ": not valid JSON (" + error.what() + ")");
-  }
+  return parseSceneText(text, file.string());
 }
 
 }  // namespace
@@ -564,6 +665,12 @@ SceneBuilder::~SceneBuilder() = default;
 std::vector<GameObject*> SceneBuilder::load(const std::filesystem::path& file) {
   baseDirectory_ = file.parent_path();
   return loadJson(readJsonFile(file), file.string());
+}
+
+std::vector<GameObject*> SceneBuilder::loadText(std::string_view text, const std::string& label,
+                                                const std::filesystem::path& baseDirectory) {
+  baseDirectory_ = baseDirectory;
+  return loadJson(parseSceneText(text, label), label);
 }
 
 void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
@@ -618,8 +725,9 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   std::size_t rootsBefore = engine_.roots_.size();
   engine_.beginBuilding();
   try {
-    for (const auto& object : *objects) {
-      roots.push_back(&build(object, nullptr, label, 1));
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+      roots.push_back(
+          &build((*objects)[i], nullptr, label + ": objects[" + std::to_string(i) + "]", 1));
     }
     for (const auto& wire : wiring_) {
       wire();
@@ -638,8 +746,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
 }
 
 std::string SceneBuilder::templateField(const std::string& where) const {
-  // A root object is placed by the file alone; a child by the file and its parent's path.
-  return where == label_ ? where + ": template: " : where + ".template: ";
+  return where + ".template: ";
 }
 
 void SceneBuilder::enterTemplate(const std::string& name, const std::string& where) {
@@ -707,21 +814,25 @@ bool SceneBuilder::usesItself(const std::string& name) {
 json SceneBuilder::expand(const json& object, const std::string& where) {
   const json& name = object["template"];
   if (!name.is_string() || !templates_->contains(name.get<std::string>())) {
-    throw SceneError(templateField(where) + "no template named " + name.dump());
+    throw SceneError(templateField(where) + "no template named " +
+                     (name.is_string() ? "\"" + shownInput(name.get<std::string>()) + "\""
+                                       : shownInput(name.dump())));
   }
   enterTemplate(name.get<std::string>(), where);
   const json& base = (*templates_)[name.get<std::string>()];
+  if (!base.is_object()) {
+    throw SceneError(templateField(where) + "the template \"" +
+                     shownInput(name.get<std::string>()) + "\" is not an object");
+  }
   json result = base.is_object() && base.contains("template") ? expand(base, where) : base;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (it.key() == "template") {
       continue;
     }
     if (it.key() == "components" || it.key() == "children") {
-      if (!it->is_array()) {
-        throw SceneError(where + "." + it.key() + ": expected a list");
-      }
-      result[it.key()] = mergeByKey(result.value(it.key(), json::array()), *it,
-                                    it.key() == "components" ? "type" : "name");
+      result[it.key()] =
+          mergeByKey(result.value(it.key(), json::array()), *it,
+                     it.key() == "components" ? "type" : "name", where + "." + it.key());
     } else {
       result[it.key()] = *it;
     }
@@ -742,8 +853,11 @@ GameObject& SceneBuilder::build(const json& source, GameObject* parent, const st
   const json& object = source.is_object() && source.contains("template")
                            ? expanded.emplace(expand(source, where))
                            : source;
-  if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
-    throw SceneError(where + ": every object needs a \"name\" string");
+  if (!object.is_object()) {
+    throw SceneError(where + ": expected an object");
+  }
+  if (!object.contains("name") || !object["name"].is_string()) {
+    throw SceneError(where + ".name: every object needs a \"name\" string");
   }
   std::string name = object["name"].get<std::string>();
   std::string path = (parent ? parent->path() : std::string()) + "/" + name;
@@ -773,16 +887,16 @@ GameObject& SceneBuilder::build(const json& source, GameObject* parent, const st
     if (!components->is_array()) {
       r.fail("components", "expected a list");
     }
-    for (const auto& component : *components) {
-      buildComponent(built, component, r.where());
+    for (std::size_t i = 0; i < components->size(); ++i) {
+      buildComponent(built, (*components)[i], r.where(), i);
     }
   }
   if (const json* children = r.get("children")) {
     if (!children->is_array()) {
       r.fail("children", "expected a list");
     }
-    for (const auto& child : *children) {
-      build(child, &built, r.where(), depth + 1);
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      build((*children)[i], &built, r.where() + ".children[" + std::to_string(i) + "]", depth + 1);
     }
   }
   r.finish();
@@ -834,9 +948,10 @@ bool SceneBuilder::isBuiltInComponent(std::string_view type) {
 }
 
 void SceneBuilder::buildComponent(GameObject& object, const json& component,
-                                  const std::string& where) {
+                                  const std::string& where, std::size_t index) {
   if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
-    throw SceneError(where + ": every component needs a \"type\" string");
+    throw SceneError(where + ".components[" + std::to_string(index) +
+                     "].type: every component needs a type string");
   }
   std::string type = component["type"].get<std::string>();
   Reader r(component, where + ": " + type);
@@ -855,7 +970,8 @@ void SceneBuilder::buildComponent(GameObject& object, const json& component,
   } else {
     auto behaviour = BehaviourRegistry::instance().create(type);
     if (!behaviour) {
-      throw SceneError(where + ": no component or behaviour type named \"" + type + "\"");
+      throw SceneError(where + ": no component or behaviour type named \"" + shownInput(type) +
+                       "\"");
     }
     built = behaviour.get();
     object.addComponent(std::move(behaviour));

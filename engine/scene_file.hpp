@@ -57,6 +57,10 @@ class SceneBuilder {
   // The new root objects, woken and enabled. On error nothing of the file stays.
   std::vector<GameObject*> load(const std::filesystem::path& file);
   std::vector<GameObject*> loadJson(const nlohmann::json& scene, const std::string& label);
+  // The text of a scene file named `label`, whose "uses" lie in `baseDirectory`, read as load
+  // reads a file.
+  std::vector<GameObject*> loadText(std::string_view text, const std::string& label,
+                                    const std::filesystem::path& baseDirectory);
 
   // Whether scene files name `type` as one of the engine's own components
   // rather than a behaviour.
@@ -65,8 +69,8 @@ class SceneBuilder {
  private:
   GameObject& build(const nlohmann::json& object, GameObject* parent, const std::string& where,
                     int depth);
-  void buildComponent(GameObject& object, const nlohmann::json& component,
-                      const std::string& where);
+  void buildComponent(GameObject& object, const nlohmann::json& component, const std::string& where,
+                      std::size_t index);
   // The object with its template (and the template's own, and so on) applied. Every template it
   // applies stays in templatesInUse_ until the caller has built the object's children.
   nlohmann::json expand(const nlohmann::json& object, const std::string& where);
@@ -75,7 +79,8 @@ class SceneBuilder {
   // children in its definition, and theirs in turn. A template used again inside an object made
   // from it (a child of the scene's own, say) is no cycle unless this holds.
   bool usesItself(const std::string& name);
-  // "<where>.template: " for an error about the template of the object at `where`.
+  // "<where>.template: " for an error about the template of the object at `where` (a root object's
+  // where is "<file>: objects[i]", a child's "<file>: object <parent's path>.children[i]").
   std::string templateField(const std::string& where) const;
 
   void useTemplates(const nlohmann::json& uses, const std::string& where);

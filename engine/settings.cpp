@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,12 +24,6 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
-// "<action> <path>: <reason>" for the failure just reported through errno.
-std::string systemError(const char* action, const std::filesystem::path& path) {
-  const int error = errno;
-  return std::string(action) + " " + path.string() + ": " + std::strerror(error);
-}
-
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
   std::filesystem::path result = file;
   result += suffix;
@@ -38,42 +34,33 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// The file's bytes, or nullopt: with `error` set if the file exists but cannot be read or is
-// larger than any store, with `error` left empty if there is no such file.
-std::optional<std::string> readFile(const std::filesystem::path& file, std::string& error) {
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    // A folder on the way that is missing, or that is a file, means there is no store yet.
-    if (errno != ENOENT && errno != ENOTDIR) {
-      error = systemError("cannot read", file);
-    }
-    return std::nullopt;
-  }
-  std::string contents;
-  switch (readAtMost(fd.get(), SettingsStore::kMaxFileBytes, contents)) {
-    case ReadOutcome::Whole:
-      return contents;
-    case ReadOutcome::TooLarge:
-      // Reading stops at the limit, so a huge damaged file costs neither time nor memory.
-      error = "it is larger than " + byteSizeText(SettingsStore::kMaxFileBytes);
-      return std::nullopt;
-    case ReadOutcome::Failed:
-      break;
-  }
-  error = systemError("cannot read", file);
-  return std::nullopt;
-}
+// What reading the store's file found.
+struct FileReading {
+  enum class Outcome { Missing, Read, Unreadable, Damaged } outcome = Outcome::Missing;
+  std::string text;     // when Read
+  std::string problem;  // when Unreadable or Damaged
+};
 
-// Creates the temporary file for a write. It is created new, never opened through a link, so that
-// whatever lies at its name (a link planted there, a file left by a crash) is never written
-// through; such a leftover is removed and the creation tried once more.
-int createTemporary(const std::filesystem::path& temporary) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temporary.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
-    fd = ::open(temporary.c_str(), kFlags, 0644);
+FileReading readStoreFile(const std::filesystem::path& file) {
+  FileReading reading;
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    // A folder on the way that is missing, or that is a file, means there is no store yet.
+    return reading;
   }
-  return fd;
+  try {
+    reading.text = readFileText(file, SettingsStore::kMaxFileBytes);
+    reading.outcome = FileReading::Outcome::Read;
+  } catch (const FileError& error) {
+    const std::string what = error.what();
+    reading.problem = what.substr(std::min(what.size(), file.string().size() + 2));
+    // Only a file that was read and found too large is damaged; one that cannot be read at all
+    // (no permission, a FIFO, a failing disk) may hold the player's settings intact.
+    reading.outcome = reading.problem.starts_with("is larger than")
+                          ? FileReading::Outcome::Damaged
+                          : FileReading::Outcome::Unreadable;
+  }
+  return reading;
 }
 
 // The first of "<file>.damaged", "<file>.damaged.1", "<file>.damaged.2", ... that does not exist,
@@ -119,71 +106,44 @@ std::optional<std::string> parseStore(const std::string& text, Values& values) {
   return std::nullopt;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t count = ::write(fd, data, size);
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += count;
-    size -= static_cast<std::size_t>(count);
+// Moves a damaged store aside, saying so.
+void moveAside(const std::filesystem::path& file, const std::string& problem) {
+  const std::filesystem::path aside = freeDamagedName(file);
+  std::error_code ec;
+  std::filesystem::rename(file, aside, ec);
+  if (ec) {
+    Log::warning("settings file " + file.string() + " is damaged (" + problem +
+                 ") and could not be moved to " + aside.string() + " (" + ec.message() +
+                 "); starting with default settings");
+  } else {
+    Log::warning("settings file " + file.string() + " is damaged (" + problem + "); moved it to " +
+                 aside.string() + " and starting with default settings");
   }
-  return true;
 }
 
-// Replaces `file` with `contents` so that the file always holds either the old or the new
-// contents: write a temporary file beside it, make it durable, rename it over the file, and make
-// the rename durable. Returns what went wrong, if anything.
-std::optional<std::string> writeAtomically(const std::filesystem::path& file,
-                                           const std::string& contents,
-                                           const SettingsStore::WriteHook& hook) {
-  const std::filesystem::path folder = folderOf(file);
+// Two games on one folder take turns at the store: each holds this advisory lock while it reads
+// the file and while it writes it. Without a folder (nothing to read, nowhere to write yet) or on
+// a file system without locks the store goes on unlocked, as a single game would.
+FileDescriptor lockStore(const std::filesystem::path& file) {
+  const std::filesystem::path lockFile = withSuffix(file, ".lock");
+  FileDescriptor fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.valid()) {
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  return fd;
+}
+
+// Temporary files are only ever left by a write that died; they are never the store.
+void removeLeftoverTemporaries(const std::filesystem::path& file) {
+  ::unlink(withSuffix(file, ".tmp").c_str());  // the name older versions used
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    return "cannot create the folder " + folder.string() + ": " + ec.message();
+  for (std::filesystem::directory_iterator it(folderOf(file), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (isTemporaryOf(file, it->path())) {
+      ::unlink(it->path().c_str());
+    }
   }
-
-  const std::filesystem::path temporary = withSuffix(file, ".tmp");
-  FileDescriptor fd(createTemporary(temporary));
-  if (!fd.valid()) {
-    return systemError("cannot create", temporary);
-  }
-  const auto failAndRemoveTemporary = [&temporary](const char* action) {
-    std::string message = systemError(action, temporary);
-    ::unlink(temporary.c_str());
-    return message;
-  };
-  const std::size_t half = contents.size() / 2;
-  if (!writeAll(fd.get(), contents.data(), half)) {
-    return failAndRemoveTemporary("cannot write");
-  }
-  if (hook) {
-    hook(temporary);
-  }
-  if (!writeAll(fd.get(), contents.data() + half, contents.size() - half)) {
-    return failAndRemoveTemporary("cannot write");
-  }
-  if (::fsync(fd.get()) != 0) {
-    return failAndRemoveTemporary("cannot flush");
-  }
-  if (!fd.close()) {
-    return failAndRemoveTemporary("cannot close");
-  }
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    return failAndRemoveTemporary("cannot rename");
-  }
-
-  // Without this a power cut may undo the rename and bring back the old store. Some file systems
-  // cannot flush a folder at all (EINVAL); the new store is in place there all the same.
-  FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folderFd.valid() || (::fsync(folderFd.get()) != 0 && errno != EINVAL)) {
-    return systemError("cannot flush the folder", folder);
-  }
-  return std::nullopt;
 }
 
 std::string environment(const char* name) {
@@ -208,6 +168,7 @@ bool SettingsStore::hasKey(std::string_view key) const {
 
 void SettingsStore::setInt(std::string_view key, int value) {
   values_.insert_or_assign(std::string(key), value);
+  changes_.insert_or_assign(std::string(key), value);
   save();
 }
 
@@ -216,6 +177,7 @@ void SettingsStore::deleteKey(std::string_view key) {
   if (found != values_.end()) {
     values_.erase(found);
   }
+  changes_.insert_or_assign(std::string(key), std::nullopt);
   save();
 }
 
@@ -223,55 +185,87 @@ void SettingsStore::load() {
   if (file_.empty()) {
     return;
   }
-  // A temporary file is only ever left by a write that died; it is never the store.
-  ::unlink(withSuffix(file_, ".tmp").c_str());
-  std::string problem;
-  const std::optional<std::string> text = readFile(file_, problem);
-  if (text) {
-    if (std::optional<std::string> damage = parseStore(*text, values_)) {
-      problem = *damage;
-    }
-  }
-  if (problem.empty()) {
-    return;
-  }
-
-  values_.clear();
-  const std::filesystem::path aside = freeDamagedName(file_);
   std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
-  if (ec) {
-    Log::warning("settings file " + file_.string() + " is damaged (" + problem +
-                 ") and could not be moved to " + aside.string() + " (" + ec.message() +
-                 "); starting with default settings");
-  } else {
-    Log::warning("settings file " + file_.string() + " is damaged (" + problem + "); moved it to " +
-                 aside.string() + " and starting with default settings");
+  const bool folderExists = std::filesystem::is_directory(folderOf(file_), ec);
+  FileDescriptor lock = folderExists ? lockStore(file_) : FileDescriptor(-1);
+  if (folderExists) {
+    removeLeftoverTemporaries(file_);
   }
+  const FileReading reading = readStoreFile(file_);
+  std::string damage = reading.problem;
+  switch (reading.outcome) {
+    case FileReading::Outcome::Missing:
+      return;
+    case FileReading::Outcome::Unreadable:
+      readOnly_ = true;
+      Log::warning("settings file " + file_.string() + " cannot be read (" + reading.problem +
+                   "); running on default settings and leaving the file as it is");
+      return;
+    case FileReading::Outcome::Read:
+      if (std::optional<std::string> problem = parseStore(reading.text, values_)) {
+        damage = *problem;
+        break;
+      }
+      return;
+    case FileReading::Outcome::Damaged:
+      break;
+  }
+  values_.clear();
+  moveAside(file_, damage);
 }
 
-void SettingsStore::save() const {
-  if (file_.empty()) {
+void SettingsStore::save() {
+  if (file_.empty() || readOnly_) {
+    return;  // a store that could not be read is never written over; load said so once
+  }
+  std::string failure;
+  std::error_code ec;
+  std::filesystem::create_directories(folderOf(file_), ec);
+  if (ec) {
+    failure = "cannot create the folder " + folderOf(file_).string() + ": " + ec.message();
+  }
+  FileDescriptor lock = failure.empty() ? lockStore(file_) : FileDescriptor(-1);
+  // Another game on the same folder may have saved since this one read the store: its keys are
+  // read again under the lock, and only this game's own changes are written over them.
+  Values stored;
+  if (failure.empty()) {
+    const FileReading reading = readStoreFile(file_);
+    if (reading.outcome == FileReading::Outcome::Unreadable) {
+      failure = "it can no longer be read: " + reading.problem;
+    } else if (reading.outcome == FileReading::Outcome::Damaged) {
+      moveAside(file_, reading.problem);
+    } else if (reading.outcome == FileReading::Outcome::Read) {
+      if (std::optional<std::string> problem = parseStore(reading.text, stored)) {
+        stored.clear();
+        moveAside(file_, *problem);
+      }
+    }
+  }
+  for (const auto& [key, value] : changes_) {
+    if (value) {
+      stored.insert_or_assign(key, *value);
+    } else {
+      stored.erase(key);
+    }
+  }
+  if (failure.empty()) {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : stored) {
+      json[key] = value;
+    }
+    try {
+      failure = writeFileAtomically(file_, json.dump(2) + "\n", writeHook_);
+    } catch (const nlohmann::json::exception& error) {
+      failure = std::string("a key is not valid UTF-8: ") + error.what();
+    }
+  }
+  if (!failure.empty()) {
+    Log::error("could not save settings to " + file_.string() + " (" + failure +
+               "); the change is kept until the game quits");
     return;
   }
-  nlohmann::json json = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
-    json[key] = value;
-  }
-  std::optional<std::string> failure;
-  std::string contents;
-  try {
-    contents = json.dump(2) + "\n";
-  } catch (const nlohmann::json::exception& error) {
-    failure = std::string("a key is not valid UTF-8: ") + error.what();
-  }
-  if (!failure) {
-    failure = writeAtomically(file_, contents, writeHook_);
-  }
-  if (failure) {
-    Log::error("could not save settings to " + file_.string() + " (" + *failure +
-               "); the change is kept until the game quits");
-  }
+  values_ = std::move(stored);
+  changes_.clear();
 }
 
 std::filesystem::path defaultDataDirectory() {

@@ -1,15 +1,16 @@
 #include "platform/clip_cache.hpp"
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "engine/file_text.hpp"
 
 namespace platform {
 
@@ -96,15 +97,51 @@ std::filesystem::path ClipCache::userDirectory() {
   return {};
 }
 
+// "clips-0.1.0-1-<fingerprint>-44100.bin": the version in the name, so that a new version never
+// reads an old file and the old ones can be told apart and removed.
 std::filesystem::path ClipCache::file(int sampleRate) const {
-  return directory_ / ("clips-" + std::to_string(sampleRate) + ".bin");
+  std::string version = versionTag();
+  std::replace_if(
+      version.begin(), version.end(),
+      [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.'; }, '-');
+  return directory_ / ("clips-" + version + "-" + std::to_string(sampleRate) + ".bin");
+}
+
+bool ClipCache::fits(const std::vector<SynthClip>& clips, int sampleRate) const {
+  std::set<std::string_view> names;
+  for (const SynthClip& clip : clips) {
+    const double seconds = clip.seconds();
+    if (clip.name.empty() || !names.insert(clip.name).second || clip.sampleRate != sampleRate ||
+        clip.channels < 1 || clip.channels > 2 || clip.samples.empty() ||
+        clip.samples.size() % static_cast<std::size_t>(clip.channels) != 0 ||
+        seconds > needs_.longestSeconds) {
+      return false;
+    }
+  }
+  return std::all_of(needs_.names.begin(), needs_.names.end(),
+                     [&](const std::string& name) { return names.contains(name); });
+}
+
+void ClipCache::removeOtherFiles(const std::filesystem::path& kept) const {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool cacheFile =
+        name.starts_with("clips-") &&
+        (name.ends_with(".bin") || name.ends_with(".tmp") || name.ends_with(".part"));
+    if (cacheFile && it->path() != kept && !engine::isTemporaryOf(kept, it->path())) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 std::vector<SynthClip> ClipCache::clips(int sampleRate) {
   if (directory_.empty()) {
     return make_(sampleRate);
   }
-  if (auto kept = read(sampleRate)) {
+  if (auto kept = read(sampleRate); kept && fits(*kept, sampleRate)) {
     return std::move(*kept);
   }
   std::vector<SynthClip> made = make_(sampleRate);
@@ -113,11 +150,12 @@ std::vector<SynthClip> ClipCache::clips(int sampleRate) {
 }
 
 std::optional<std::vector<SynthClip>> ClipCache::read(int sampleRate) const {
-  std::ifstream in(file(sampleRate), std::ios::binary);
-  if (!in) {
-    return std::nullopt;
+  std::string bytes;
+  try {
+    bytes = engine::readFileText(file(sampleRate), kMaxFileBytes);
+  } catch (const engine::FileError&) {
+    return std::nullopt;  // missing, no regular file, too large or unreadable: made anew
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Reader header(bytes);
   const char* magic = header.bytes(kMagic.size());
   if (!magic || std::string_view(magic, kMagic.size()) != kMagic ||
@@ -179,22 +217,10 @@ bool ClipCache::write(int sampleRate, const std::vector<SynthClip>& clips) const
   std::error_code failed;
   std::filesystem::create_directories(directory_, failed);
   const std::filesystem::path target = file(sampleRate);
-  std::filesystem::path partial = target;
-  partial += "." + std::to_string(::getpid()) + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(partial, failed);
-      return false;
-    }
-  }
-  std::filesystem::rename(partial, target, failed);
-  if (failed) {
-    std::filesystem::remove(partial, failed);
+  if (!engine::writeFileAtomically(target, bytes).empty()) {
     return false;
   }
+  removeOtherFiles(target);
   return true;
 }
 

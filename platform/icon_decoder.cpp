@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,28 @@ struct Header {
   const char* type = nullptr;  // SDL2_image's name for the format
   int width = 0;
   int height = 0;
+  int scans = 1;  // a progressive JPEG's passes over the whole picture
 };
+
+// A progressive JPEG is decoded in passes over the whole picture, one a scan: the game's icons
+// have at most ten, and a hostile one of thousands of tiny scans in a megabyte would hold the
+// frame for minutes.
+constexpr int kMostJpegScans = 64;
+
+// The index of the marker after the entropy-coded data that starts at `at`: the first 0xFF that
+// is neither a stuffed byte (FF 00) nor a restart marker (FF D0 to FF D7).
+std::size_t afterEntropyCodedData(std::string_view bytes, std::size_t at) {
+  for (; at + 1 < bytes.size(); ++at) {
+    if (static_cast<unsigned char>(bytes[at]) != 0xFF) {
+      continue;
+    }
+    const auto next = static_cast<unsigned char>(bytes[at + 1]);
+    if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF) {
+      return at;
+    }
+  }
+  return bytes.size();
+}
 
 std::uint32_t bigEndian(std::string_view bytes, std::size_t at, std::size_t count) {
   std::uint32_t value = 0;
@@ -43,13 +65,15 @@ std::optional<Header> pngHeader(std::string_view bytes) {
 }
 
 // JPEG: segments after the start marker until a start-of-frame segment, which holds
-// height and width. The markers C4, C8 and CC share the range but are not frames.
+// height and width. The markers C4, C8 and CC share the range but are not frames. The scans
+// (start-of-scan segments, each followed by its coded data) are counted to the end.
 std::optional<Header> jpegHeader(std::string_view bytes) {
   if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
       static_cast<unsigned char>(bytes[1]) != 0xD8) {
     return std::nullopt;
   }
   std::size_t at = 2;
+  std::optional<Header> frame;
   while (at + 4 <= bytes.size()) {
     if (static_cast<unsigned char>(bytes[at]) != 0xFF) {
       return std::nullopt;
@@ -59,22 +83,32 @@ std::optional<Header> jpegHeader(std::string_view bytes) {
       ++at;  // fill byte
       continue;
     }
+    if (marker == 0xD9) {
+      break;  // end of the picture
+    }
     std::uint32_t length = bigEndian(bytes, at + 2, 2);
-    bool frame =
+    bool isFrame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
+    if (isFrame && !frame) {
       if (at + 9 > bytes.size()) {
         return std::nullopt;
       }
-      return Header{"JPG", clampedSide(bigEndian(bytes, at + 7, 2)),
-                    clampedSide(bigEndian(bytes, at + 5, 2))};
+      frame = Header{"JPG", clampedSide(bigEndian(bytes, at + 7, 2)),
+                     clampedSide(bigEndian(bytes, at + 5, 2)), 0};
     }
     if (length < 2) {
-      return std::nullopt;
+      return frame;
     }
     at += 2 + length;
+    if (marker == 0xDA && frame) {
+      ++frame->scans;
+      at = afterEntropyCodedData(bytes, at);
+    }
   }
-  return std::nullopt;
+  if (frame) {
+    frame->scans = std::max(frame->scans, 1);
+  }
+  return frame;
 }
 
 std::string sizeText(int width, int height) {
@@ -99,6 +133,11 @@ bool SdlIconDecoder::decode(std::string_view bytes, engine::DecodedImage& image,
   if (header->width <= 0 || header->height <= 0 || tooLarge(header->width, header->height)) {
     error = "a picture of " + sizeText(header->width, header->height) + ", over the limit of " +
             sizeText(largestSide_, largestSide_);
+    return false;
+  }
+  if (header->scans > kMostJpegScans) {
+    error = "a picture of " + std::to_string(header->scans) + " scans, over the limit of " +
+            std::to_string(kMostJpegScans);
     return false;
   }
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {

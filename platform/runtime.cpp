@@ -4,17 +4,16 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "engine/background.hpp"
+#include "engine/file_text.hpp"
 #include "engine/log.hpp"
 #include "platform/audio_player.hpp"
 #include "platform/clip_cache.hpp"
@@ -162,20 +161,6 @@ SDL_RWops* memoryWriter(std::string& bytes) {
     return 0;
   };
   return stream;
-}
-
-bool writeWholeFile(const std::filesystem::path& file, const std::string& bytes,
-                    std::string& error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-  }
-  if (!out) {
-    error = file.string() + ": cannot write the screenshot: " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -497,9 +482,10 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   runtimeOpen = true;
   impl->options = options;
   impl->cacheDir = options.cacheDir.empty() ? ClipCache::userDirectory() : options.cacheDir;
-  impl->clipsMade = engine::startInBackground([dir = impl->cacheDir, make = options.makeClips] {
-    return make ? ClipCache(dir, make).clips(kMixerFrequency) : std::vector<SynthClip>{};
-  });
+  impl->clipsMade = engine::startInBackground(
+      [dir = impl->cacheDir, make = options.makeClips, needs = options.clipNeeds] {
+        return make ? ClipCache(dir, make, needs).clips(kMixerFrequency) : std::vector<SynthClip>{};
+      });
   if (!impl->openWindow(error)) {
     return nullptr;
   }
@@ -530,7 +516,11 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   impl->services = makeTargetServices(
       {options.headless, options.packageIdentifier, options.network, options.storePageAddress});
   impl->sprites = std::make_unique<SpriteCache>(impl->renderer, options.assetDir / "art");
-  impl->texts = std::make_unique<TextCache>(impl->renderer, *font);
+  std::vector<std::filesystem::path> faces{*font};
+  for (auto& face : findScriptFonts(options.scriptFontFiles)) {
+    faces.push_back(std::move(face));
+  }
+  impl->texts = std::make_unique<TextCache>(impl->renderer, std::move(faces));
   try {
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, *impl->sprites, *impl->texts);
   } catch (const AssetError& e) {
@@ -693,7 +683,7 @@ void Runtime::advanceAudio(double seconds) {
   if (until <= impl.audioFrames) {
     return;
   }
-  impl.audioBlock.resize(2 * (until - impl.audioFrames));
+  impl.audioBlock.resize(static_cast<std::size_t>(2 * (until - impl.audioFrames)));
   impl.mixer->render(std::span<std::int16_t>(impl.audioBlock));
   if (impl.audioOut) {
     impl.audioOut->append(impl.audioBlock);
@@ -791,7 +781,13 @@ bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) 
     error = sdlError(file.string() + ": cannot make the screenshot");
     return false;
   }
-  return writeWholeFile(file, png, error);
+  // Through a temporary file: a full disk leaves an earlier screenshot whole, not an empty file.
+  if (std::string failure = engine::writeFileAtomically(file, png); !failure.empty()) {
+    error = file.string() + ": cannot write the screenshot (" + failure +
+            "); the file is left as it was";
+    return false;
+  }
+  return true;
 }
 
 engine::Vec2 Runtime::windowToWorld(const engine::Engine& engine, int x, int y) const {

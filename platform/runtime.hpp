@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -34,8 +35,13 @@ struct RuntimeOptions {
   // its own; the query goes along. Empty: a page opens no store links.
   std::string storePageAddress;
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
+  // The faces of the other scripts (platform/text_cache.hpp); empty: the system's.
+  std::vector<std::filesystem::path> scriptFontFiles;
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
+  // What a cached set of clips must hold to be used instead of making them
+  // (platform/clip_cache.hpp).
+  ClipNeeds clipNeeds;
   // Where the synthesised clips are kept between runs; empty: the user's cache folder.
   std::filesystem::path cacheDir;
   // A headless run writes the mix here (16-bit stereo WAV at the mixer's rate), advanced by

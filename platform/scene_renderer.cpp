@@ -7,14 +7,22 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/downloaded_images.hpp"
+#include "engine/text_script.hpp"
+#include "engine/translation.hpp"
 #include "platform/effects.hpp"
 #include "platform/runtime.hpp"
 
 namespace platform {
 
 namespace {
+
+// The ring that fills around a button while it is held, and how much wider than the button.
+constexpr std::string_view kHoldRingSprite = "common/hold-ring.svg";
+constexpr float kHoldRingSize = 1.32f;
 
 // The outline colour of the art frames the game view.
 constexpr SDL_Color kBarColour{0x4a, 0x3b, 0x35, 255};
@@ -817,6 +825,9 @@ void SceneRenderer::drawSprite(const engine::SpriteRenderer& sprite, const Tint&
     box.width *= squash.x;
     box.height *= squash.y;
   }
+  if (applyPose(box, sprite.gameObject(), tint)) {
+    drawShadow(raster, box, alpha);
+  }
   drawRaster(raster, box, toSdl(sprite.color, tint.r, tint.g, tint.b, tint.a));
   if (measuring_) {
     ++drawn_;
@@ -953,8 +964,87 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   if (!raster.texture) {
     return;  // a downloaded picture the game no longer holds
   }
+  if (applyPose(box, image.gameObject(), tint)) {
+    drawShadow(raster, box, image.color.a * tint.a);
+  }
   drawRaster(raster, box, color);
   drawn_ += measuring_ ? 1 : 0;
+  if (auto* button = image.gameObject().getComponent<engine::Button>();
+      button && button->holdFill() > 0) {
+    drawHoldRing(box, button->holdFill(), image.color.a * tint.a);
+  }
+}
+
+bool SceneRenderer::applyPose(ScreenBox& box, const engine::GameObject& object,
+                              const Tint& tint) const {
+  bool shadow = false;
+  for (const engine::GameObject* o = &object; o; o = o->parent()) {
+    const engine::GameObject::Pose& pose = o->pose();
+    shadow = shadow || pose.shadow;
+    if (pose.scale == 1 && pose.angle == 0) {
+      continue;
+    }
+    const engine::Vec2 pivot = tint.apply(view_->worldToPixel(o->position().xy()));
+    ScreenBox turn;
+    turn.center = pivot;
+    turn.angle = -pose.angle;
+    box.center = onScreen(turn, (box.center - pivot) * pose.scale);
+    box.width *= pose.scale;
+    box.height *= pose.scale;
+    box.angle += turn.angle;
+  }
+  return shadow;
+}
+
+void SceneRenderer::drawShadow(const Raster& raster, const ScreenBox& box, float alpha) {
+  ScreenBox under = box;
+  under.center = under.center + engine::Vec2{box.width * 0.04f, box.height * 0.08f};
+  const auto shade = static_cast<Uint8>(std::clamp(alpha * 0.3f, 0.0f, 1.0f) * 255);
+  drawRaster(raster, under, SDL_Color{40, 30, 25, shade});
+}
+
+void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alpha) {
+  const float side = std::max(button.width, button.height) * kHoldRingSize;
+  ScreenBox ring;
+  ring.center = button.center;
+  ring.width = ring.height = side;
+  const Raster raster = sprites_.get(std::string(kHoldRingSprite), side, side);
+  const auto opaque = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255);
+  drawRaster(raster, ring, SDL_Color{255, 255, 255, static_cast<Uint8>(opaque / 4)});
+  if (measuring_) {
+    // The fan lies within the ring's box, noted above; how far it reaches is its look.
+    noteValue(std::bit_cast<std::uint32_t>(fill));
+    ++drawn_;
+    return;
+  }
+  // The part done: a fan of triangles from the centre to the edge of the square, whose
+  // corners map to those of the texture, so the ring shows only where the fan has reached.
+  constexpr int kSteps = 48;
+  const int steps = std::clamp(static_cast<int>(std::ceil(fill * kSteps)), 1, kSteps);
+  std::vector<SDL_Vertex> fan;
+  fan.reserve(static_cast<std::size_t>(steps) * 3);
+  const SDL_Color colour{255, 255, 255, opaque};
+  auto edge = [&](float turn) {
+    const float radians = turn * 2 * std::numbers::pi_v<float>;
+    const engine::Vec2 d{std::sin(radians), -std::cos(radians)};
+    const float reach = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+    return SDL_Vertex{{ring.center.x + d.x * reach * side, ring.center.y + d.y * reach * side},
+                      colour,
+                      {0.5f + d.x * reach, 0.5f + d.y * reach}};
+  };
+  const SDL_Vertex centre{{ring.center.x, ring.center.y}, colour, {0.5f, 0.5f}};
+  for (int i = 0; i < steps; ++i) {
+    const float from = static_cast<float>(i) / kSteps;
+    const float to = std::min(fill, static_cast<float>(i + 1) / kSteps);
+    fan.push_back(centre);
+    fan.push_back(edge(from));
+    fan.push_back(edge(to));
+  }
+  SDL_SetTextureColorMod(raster.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(raster.texture, 255);
+  SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, raster.texture, fan.data(), static_cast<int>(fan.size()), nullptr,
+                     0);
 }
 
 std::size_t SceneRenderer::firstUiItemShown() const {
@@ -1039,7 +1129,11 @@ void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
   if (fontPixels < 1) {
     return;
   }
-  const RenderedText* set = texts_.get(text.text, fontPixels, box.width, text.align);
+  // The scenes and the code write English; what is drawn is the language's text, shrunk as far
+  // as it must to fit its box.
+  const std::string shown(engine::tr(text.text));
+  fontPixels *= texts_.fitScale(shown, fontPixels, box.width, box.height);
+  const RenderedText* set = texts_.get(shown, fontPixels, box.width, text.align);
   if (!set) {
     return;
   }
@@ -1049,12 +1143,14 @@ void SceneRenderer::drawText(const engine::Text& text, const Tint& tint) {
   glyphs.height = static_cast<float>(set->height) * drawScale;
   glyphs.flipX = glyphs.flipY = false;
   float shift = 0;
-  if (text.align == engine::Text::Align::Left) {
+  const auto align = engine::alignAsRead(text.align, engine::writtenRightToLeft(shown));
+  if (align == engine::Text::Align::Left) {
     shift = (glyphs.width - box.width) / 2;
-  } else if (text.align == engine::Text::Align::Right) {
+  } else if (align == engine::Text::Align::Right) {
     shift = (box.width - glyphs.width) / 2;
   }
   glyphs.center = onScreen(box, {shift, 0});
+  applyPose(glyphs, text.gameObject(), tint);
   drawTexture(set->texture, set->width, set->height, glyphs,
               toSdl(text.color, tint.r, tint.g, tint.b, tint.a));
 }

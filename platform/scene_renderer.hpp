@@ -219,6 +219,14 @@ class SceneRenderer {
   // A streaming texture of at least width x height pixels for the shine of one sprite.
   SDL_Texture* shineCanvas(int width, int height);
   ScreenBox boxOf(const engine::GameObject& object, engine::Vec2 size, const Tint& tint) const;
+  // Turns and scales a box by the poses of its object and the object's parents (a touch's
+  // answer), each about its own object; true when one of them casts a shadow.
+  bool applyPose(ScreenBox& box, const engine::GameObject& object, const Tint& tint) const;
+  // The raster drawn dark and a little down and right, under where it is drawn.
+  void drawShadow(const Raster& raster, const ScreenBox& box, float alpha);
+  // The ring around a button being held: a faint full ring with the part done drawn
+  // solid, clockwise from the top.
+  void drawHoldRing(const ScreenBox& button, float fill, float alpha);
   engine::Vec2 onScreen(const ScreenBox& box, engine::Vec2 local) const;
   void drawBars(int outputWidth, int outputHeight);
 

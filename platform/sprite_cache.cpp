@@ -12,6 +12,7 @@
 #include "engine/file_text.hpp"
 #include "engine/math.hpp"
 #include "engine/scene_file.hpp"
+#include "engine/svg_check.hpp"
 #include "platform/runtime.hpp"
 #include "platform/svg_bands.hpp"
 
@@ -175,7 +176,9 @@ SpriteCache::Sprite& SpriteCache::load(const std::string& file) {
   Sprite sprite;
   try {
     sprite.svg = engine::readFileText(path, engine::kMaxSvgFileBytes);
-    engine::Vec2 size = engine::svgSpriteSize(engine::readViewBox(sprite.svg, path.string()));
+    const engine::ViewBox box = engine::readViewBox(sprite.svg, path.string());
+    engine::checkSvgForRaster(sprite.svg, box, path.string());
+    engine::Vec2 size = engine::svgSpriteSize(box);
     sprite.aspect = size.x / size.y;
   } catch (const engine::FileError& error) {
     throw AssetError(error.what());

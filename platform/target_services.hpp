@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services.hpp"
 
@@ -22,5 +23,9 @@ struct TargetOptions {
   std::string storePageAddress;                 // see RuntimeOptions::storePageAddress
 };
 std::unique_ptr<TargetServices> makeTargetServices(TargetOptions options);
+
+// The languages the machine asks for, best first: the desktop's environment, read as gettext
+// reads it (engine::environmentLanguages), or the browser's navigator.languages.
+std::vector<std::string> systemLanguages();
 
 }  // namespace platform

@@ -69,7 +69,7 @@ void WavWriter::writeHeader() {
 }
 
 void WavWriter::append(std::span<const std::int16_t> samples) {
-  const std::uint64_t bytes = samples.size() * 2;
+  const std::size_t bytes = samples.size() * 2;
   if (samples.empty() || dataBytes_ + bytes > kLargestData) {
     return;  // more than a WAV can count (over six hours): the file keeps the first part
   }

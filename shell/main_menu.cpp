@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "engine/settings.hpp"
 #include "engine/tween.hpp"
+#include "shell/language_choice.hpp"
 #include "shell/room_selection.hpp"
 #include "shell/settings_panel.hpp"
 #include "shell/sound_switch.hpp"
@@ -126,6 +127,13 @@ void Logo::update() {
   if (GrownUpsGate* gate = ads::findGrownUpsGate(engine()); gate && gate->isOpen()) {
     gate->Close();
     return;
+  }
+  // So does the language choice, which lies over the menu as the gate does.
+  for (LanguageChoice* choice : engine().active<LanguageChoice>()) {
+    if (choice->isOpen()) {
+      choice->Close();
+      return;
+    }
   }
   ServerIconAD* promo = ServerIconAD::serverAdInstance.get();
   if (promo && promo->Escape) {

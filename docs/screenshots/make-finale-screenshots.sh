@@ -35,7 +35,8 @@ for room in "bathroom 3 bathroom" "bedroom 6 bedroom" "dining_room 4 dining" "ki
       "$repo/scenes/$1.json" > "$work/assets/scenes/$1.json"
   {
     grep -v '^dump' "$repo/tests/rooms/scripts/$3-all-tasks.txt"
-    echo "click /HUD/Next"
+    # The next button leaves only when held (here it shows the finale instead).
+    printf 'press 7.98 4.1\nwait 1.2\nrelease\n'
     echo "wait 3.2"
     echo "screenshot $shots/finale-$3.png"
   } > "$work/$3.txt"

@@ -82,6 +82,8 @@
     },
     // The volume the game sounds at, 0 to 1 (0 while the sound switch is off).
     listenerVolume: () => Module._tidyhouse_listener_volume(),
+    // The bytes of the sprite rasters the game keeps as textures.
+    rasterBytes: () => Module._tidyhouse_raster_bytes(),
     // How many times the settings have been handed to the browser's storage.
     storageWrites: () => Module._tidyhouse_storage_written(),
     // When the first frame was drawn (performance.now()) and what the last frames cost (ms).

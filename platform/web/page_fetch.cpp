@@ -14,7 +14,9 @@ PageFetches* openFetches = nullptr;
 // clang-format off
 // Fetches `url` and hands the end to tidyhouse_fetch_done. The body is read piece by piece so
 // that a server that sends more than it may is cut off at the limit.
-EM_JS(void, startFetch, (double id, const char* urlText, double maxBytes, double timeoutMs), {
+// A body that brings fewer than lowSpeedBytes a second for lowSpeedSeconds is given up on too.
+EM_JS(void, startFetch, (double id, const char* urlText, double maxBytes, double timeoutMs,
+                         double lowSpeedBytes, double lowSpeedSeconds), {
   const url = UTF8ToString(urlText);
   const done = (status, bytes, error) => {
     const body = bytes ? bytes : new Uint8Array(0);
@@ -29,26 +31,39 @@ EM_JS(void, startFetch, (double id, const char* urlText, double maxBytes, double
   };
   const tooLarge = "body larger than " + maxBytes + " bytes";
   const abort = new AbortController();
+  let why = "timed out after " + timeoutMs + " ms";
+  let length = 0;
+  let lengthBefore = 0;
+  const slow = setInterval(() => {
+    if (length - lengthBefore < lowSpeedBytes * lowSpeedSeconds) {
+      why = "slower than " + lowSpeedBytes + " bytes a second for " + lowSpeedSeconds + " s";
+      abort.abort();
+    }
+    lengthBefore = length;
+  }, lowSpeedSeconds * 1000);
   const timer = setTimeout(() => abort.abort(), timeoutMs);
+  const stopTimers = () => {
+    clearTimeout(timer);
+    clearInterval(slow);
+  };
   (async () => {
     let response;
     try {
       response = await fetch(url, {signal: abort.signal, credentials: "omit", redirect: "follow"});
     } catch (e) {
-      clearTimeout(timer);
-      done(-1, null, abort.signal.aborted ? "timed out after " + timeoutMs + " ms"
+      stopTimers();
+      done(-1, null, abort.signal.aborted ? why
                                           : "network error: " + e.message);
       return;
     }
     const declared = Number(response.headers.get("Content-Length"));
     if (declared > maxBytes) {
-      clearTimeout(timer);
+      stopTimers();
       abort.abort();
       done(-1, null, tooLarge);
       return;
     }
     const pieces = [];
-    let length = 0;
     try {
       const reader = response.body.getReader();
       for (;;) {
@@ -59,19 +74,19 @@ EM_JS(void, startFetch, (double id, const char* urlText, double maxBytes, double
         length += value.length;
         if (length > maxBytes) {
           abort.abort();
-          clearTimeout(timer);
+          stopTimers();
           done(-1, null, tooLarge);
           return;
         }
         pieces.push(value);
       }
     } catch (e) {
-      clearTimeout(timer);
-      done(-1, null, abort.signal.aborted ? "timed out after " + timeoutMs + " ms"
+      stopTimers();
+      done(-1, null, abort.signal.aborted ? why
                                           : "network error: " + e.message);
       return;
     }
-    clearTimeout(timer);
+    stopTimers();
     const body = new Uint8Array(length);
     let at = 0;
     for (const piece of pieces) {
@@ -136,7 +151,9 @@ PageFetches::Id PageFetches::get(const std::string& url, const PageFetchLimits& 
     return id;
   }
   startFetch(static_cast<double>(id), url.c_str(), static_cast<double>(limits.maxBodyBytes),
-             static_cast<double>(limits.totalTimeoutMs));
+             static_cast<double>(limits.totalTimeoutMs),
+             static_cast<double>(limits.lowSpeedBytesPerSecond),
+             static_cast<double>(limits.lowSpeedSeconds));
   return id;
 }
 

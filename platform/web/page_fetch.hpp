@@ -8,10 +8,13 @@
 
 namespace platform {
 
-// How long one fetch of the page may take and how much it may bring back.
+// How long one fetch of the page may take and how much it may bring back; a body that brings
+// fewer than `lowSpeedBytesPerSecond` a second for `lowSpeedSeconds` is given up on.
 struct PageFetchLimits {
   long totalTimeoutMs = 30'000;
   std::size_t maxBodyBytes = 256 * 1024;
+  long lowSpeedBytesPerSecond = 512;
+  long lowSpeedSeconds = 5;
 };
 
 // The end of one fetch: a network failure (`error` says why) or the server's status and body.

@@ -3,9 +3,10 @@
 // arrives at once), else from the store.
 "use strict";
 
-const STORE = "tidyhouse-v1";
+const STORE = "tidyhouse-v2";
 const PAGE = ["./", "index.html", "page.js", "tidyhouse.js", "tidyhouse.wasm", "tidyhouse.data",
-              "manifest.webmanifest", "icon.svg", "ComicNeue-Bold.woff2"];
+              "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png",
+              "icon-maskable-512.png", "ComicNeue-Bold.woff2"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(STORE).then((store) => store.addAll(PAGE)).then(() => self.skipWaiting()));

@@ -172,6 +172,12 @@ EMSCRIPTEN_KEEPALIVE const char* tidyhouse_world_to_page(double x, double y) {
   return platform::lastAnswer.c_str();
 }
 
+// The bytes of the sprite rasters the game keeps as textures; 0 before the game has started.
+EMSCRIPTEN_KEEPALIVE double tidyhouse_raster_bytes() {
+  return platform::stateHook.rasterBytes ? static_cast<double>(platform::stateHook.rasterBytes())
+                                         : 0.0;
+}
+
 // The volume the sound device plays the game at, 0 to 1; -1 before the game has started.
 EMSCRIPTEN_KEEPALIVE double tidyhouse_listener_volume() {
   return platform::stateHook.listenerVolume ? platform::stateHook.listenerVolume() : -1.0;

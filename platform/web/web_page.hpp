@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,11 +24,13 @@ void keepWebStorage();
 void runEveryBrowserFrame(std::function<bool()> frame);
 
 // What the state hook answers: the state dump as one line of JSON, a world point as the page's
-// CSS pixels, and the volume the sound device plays at (0 while the sound switch is off).
+// CSS pixels, the volume the sound device plays at (0 while the sound switch is off), and the
+// bytes of the sprite rasters kept as textures.
 struct WebStateHook {
   std::function<std::string()> dump;
   std::function<engine::Vec2(engine::Vec2)> worldToPage;
   std::function<float()> listenerVolume;
+  std::function<std::size_t()> rasterBytes;
 };
 void setWebStateHook(WebStateHook hook);
 

@@ -2,8 +2,14 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/log.hpp"
 #include "platform/link_rule.hpp"
+#include "platform/target_services.hpp"
 
 namespace platform {
 
@@ -33,9 +39,34 @@ EM_JS(void, keepScreenOn, (int on), {
     Module.tidyhouseWakeLock = null;
   }
 });
+// The browser's languages, best first, separated by colons; malloc'd, freed by the caller.
+EM_JS(char*, browserLanguages, (), {
+  const list = (typeof navigator !== "undefined" && navigator.languages && navigator.languages.length)
+      ? navigator.languages : [typeof navigator !== "undefined" ? navigator.language || "" : ""];
+  const joined = list.join(":");
+  const length = lengthBytesUTF8(joined) + 1;
+  const pointer = _malloc(length);
+  stringToUTF8(joined, pointer, length);
+  return pointer;
+});
 // clang-format on
 
 }  // namespace
+
+std::vector<std::string> systemLanguages() {
+  char* joined = browserLanguages();
+  std::vector<std::string> languages;
+  std::string_view rest = joined ? joined : "";
+  while (!rest.empty()) {
+    std::size_t colon = rest.find(':');
+    if (colon != 0) {
+      languages.emplace_back(rest.substr(0, colon));
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  std::free(joined);
+  return languages;
+}
 
 std::optional<std::string> webLinkAddress(std::string_view url, std::string_view storePageAddress) {
   if (!linkAllowed(url)) {

@@ -402,6 +402,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                            "application/json");
                                     },
                                     "promotion feed: not JSON"},
+                      // The parser reports this as out of range, not as a parse error: it once
+                      // escaped and ended the game.
+                      BadAnswerCase{"NumberBeyondADouble",
+                                    [](int, httplib::Response& response) {
+                                      response.set_content(R"([{"id": 1e400}])",
+                                                           "application/json");
+                                    },
+                                    "promotion feed: not JSON"},
                       BadAnswerCase{"JsonButNoArray",
                                     [](int, httplib::Response& response) {
                                       response.set_content(R"({"error": "maintenance"})",
@@ -438,6 +446,8 @@ TEST_F(CrossPromotionTest, UnusableEntriesAreSkippedAndLogged) {
   feed.push_back(entry("com.example.x&id=evil"));
   feed.push_back(entry("https://evil.example.org/"));
   feed.push_back("not an object");
+  // Newlines and terminal escapes would forge log lines or steer the terminal.
+  feed.push_back(entry("com.example\n[error] forged line\x1b[2J\xc2\x9b"));
   server.serve("/feed", feed.dump());
   server.serve("/icons/a", "picture 1x1", 200, "image/png");
   start();
@@ -451,6 +461,12 @@ TEST_F(CrossPromotionTest, UnusableEntriesAreSkippedAndLogged) {
       "promotion feed: entry dropped: \"com.example.x&id=evil\" is not a package identifier"));
   EXPECT_TRUE(log.contains(
       "promotion feed: entry dropped: \"https://evil.example.org/\" is not a package identifier"));
+  EXPECT_TRUE(
+      log.contains("promotion feed: entry dropped: \"com.example\\x0a[error] forged "
+                   "line\\x1b[2J\\xc2\\x9b\" is not a package identifier"));
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+  }
 }
 
 TEST_F(CrossPromotionTest, ASlotTakesTheNextEntryWhoseIconDecoded) {
@@ -679,6 +695,10 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"NotJson", "<html>maintenance</html>", false, {}, 0},
         FeedCase{"EmptyBody", "", false, {}, 0},
         FeedCase{"Object", R"({"bundle_id":"a.b"})", false, {}, 0},
+        FeedCase{"NumberBeyondADouble", R"([{"id": -1e999, "bundle_id":"a.b"}])", false, {}, 0},
+        FeedCase{"NotUtf8", "[{\"bundle_id\": \"a.\xff\"}]", false, {}, 0},
+        FeedCase{
+            "DeeplyNested", std::string(100'000, '[') + std::string(100'000, ']'), true, {}, 1},
         // What lies past the limit is not even looked at: its broken entry is no problem.
         FeedCase{"OnlyTheFirstEntriesAreRead",
                  R"([{"bundle_id":"a.b","active":true,"image_link":"x"},)"

@@ -171,9 +171,9 @@ TEST_F(TestAdsSdkTest, RewardedVideoCountsDownRewardsAtItsEndThenWaitsToBeClosed
   auto countdown = [&] {
     return cover->findChild("Countdown")->getComponent<engine::Text>()->text;
   };
-  EXPECT_EQ(countdown(), "Reward in 3 s");
+  EXPECT_EQ(countdown(), "Reward in 3 seconds");
   wait(1);
-  EXPECT_EQ(countdown(), "Reward in 2 s");
+  EXPECT_EQ(countdown(), "Reward in 2 seconds");
   wait(1.5);
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening"}));
   wait(1);

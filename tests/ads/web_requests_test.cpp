@@ -99,6 +99,32 @@ TEST_F(WebRequestsTest, HangingServerTimesOutWhilePollsReturn) {
   EXPECT_NE(answer->error.find("timed out"), std::string::npos) << answer->error;
 }
 
+// A server that drips its body a byte at a time, or that sends a little and then nothing, is given
+// up on once the transfer has been too slow for the low-speed time, long before the whole
+// transfer's timeout.
+TEST_F(WebRequestsTest, ADrippingServerIsGivenUpOnByTheLowSpeedLimit) {
+  for (const bool stalls : {false, true}) {
+    SCOPED_TRACE(stalls ? "sends a little, then nothing" : "a byte every 100 ms");
+    const std::string path = stalls ? "/stalls" : "/drips";
+    server.route(path, [stalls](int, httplib::Response& response) {
+      response.set_chunked_content_provider(
+          "application/json", [stalls, sent = 0](size_t, httplib::DataSink& sink) mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stalls && sent > 0 ? 3000 : 100));
+            ++sent;
+            return sink.write("[", 1) && sent < 100;
+          });
+    });
+    ads::WebLimits limits;
+    limits.totalTimeoutMs = 60'000;
+    limits.lowSpeedBytesPerSecond = 100;
+    limits.lowSpeedSeconds = 1;
+    auto answer = fetch(path, limits);
+    ASSERT_TRUE(answer) << "still waiting after 10 s";
+    EXPECT_TRUE(answer->networkError);
+    EXPECT_NE(answer->error.find("too slow"), std::string::npos) << answer->error;
+  }
+}
+
 TEST_F(WebRequestsTest, NoServerIsANetworkError) {
   // A port that was free a moment ago: nothing listens there now.
   int port = 0;

@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                           return o.width == 4096 && o.height == 4096 && o.fixedDt == 0.001 &&
                                  o.frames == 216000;
                         },
-                        "the largest window, the shortest frame and the most frames"}));
+                        "the largest window, the shortest frame and the most frames"},
+        GoodCommandLine{{"--lang", "fr_CA:pt_BR"},
+                        [](const AppOptions& o) { return o.language == "fr_CA:pt_BR"; },
+                        "a list of languages"}));
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
   EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
@@ -141,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--feed", "ftp://example.org"},
                                      "--feed expects an http:// or https:// address"},
                       BadCommandLine{{"--feed", "https://"}, "--feed expects an http://"},
+                      BadCommandLine{{"--lang", "de;rm -rf"}, "--lang expects a language code"},
+                      BadCommandLine{{"--lang="}, "--lang expects a language code"},
                       BadCommandLine{{"--headless=yes"}, "--headless takes no value"},
                       BadCommandLine{{"--headless"}, "--headless needs --frames N or --script"},
                       BadCommandLine{{"--headless", "--fullscreen", "--frames", "1"},

@@ -113,7 +113,9 @@ click /HUD/Settings
 wait 0.4
 click /HUD/SoundOn
 dump
-click /HUD/Home
+press -6.38 4.1
+wait 1.2
+release
 frames 2
 dump
 )");

@@ -2,11 +2,13 @@
 // broken copies of them), driven through input scripts and read through its dumps.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -249,15 +251,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: line 3: no object at /Room/Sofa", 1},
         // A file that cannot be written is a failure, never an "ok" with an empty file.
         BadScript{"frames 1\nscreenshot /dev/full\n",
-                  "error: line 2: /dev/full: cannot write the screenshot: No space left on device",
+                  "error: line 2: /dev/full: cannot write the screenshot (cannot write /dev/full: "
+                  "No space left on device); the file is left as it was",
                   0},
         BadScript{"frames 1\nscreenshot no-such-folder/shot.png\n",
-                  "error: line 2: no-such-folder/shot.png: cannot write the screenshot: No such "
-                  "file or directory",
+                  "error: line 2: no-such-folder/shot.png: cannot write the screenshot (cannot "
+                  "create a file beside no-such-folder/shot.png: No such file or directory); the "
+                  "file is left as it was",
                   0},
-        BadScript{"frames 1\ndump /dev/full\n", "error: line 2: cannot write /dev/full", 0},
+        BadScript{"frames 1\ndump /dev/full\n",
+                  "error: line 2: cannot write /dev/full (cannot write /dev/full: No space left on "
+                  "device); the file is left as it was",
+                  0},
+        BadScript{"frames 1\n" + std::string(5000, 'x') + "\n",
+                  "error: line 2: longer than 4096 characters, more than any command needs", 0},
         BadScript{"frames 1\nclick /Room/\x1b]0;pwned\x07\n",
                   "error: line 2: no object at /Room/\\x1b]0;pwned\\x07", 0}));
+
+// A disk that fills up half-way through a write (here: a limit on the size of files the game may
+// write) leaves the file that was there before whole, and the error says so.
+TEST_F(GameBinary, AWriteThatFailsKeepsTheOldFile) {
+  for (const std::string command : {"dump", "screenshot"}) {
+    SCOPED_TRACE(command);
+    const fs::path target = file("kept." + command);
+    writeFile(target, "the old file");
+    writeFile(file("script.txt"), "frames 1\n" + command + " " + target.string() + "\n");
+    ProcessSpec limited =
+        spec({"--headless", "--scene", "3", "--script", file("script.txt").string()});
+    limited.arguments.insert(limited.arguments.begin(),
+                             {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$@\"", "-"});
+    auto result = runProcess(limited, "", file("."));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("File too large); the file is left as it was\n"), std::string::npos)
+        << result.err;
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+  }
+}
+
+// A script file is read whole before the game starts, so a FIFO in its place would wait for a
+// writer forever: it is refused before any read.
+TEST_F(GameBinary, AScriptThatIsAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(file("fifo.txt").c_str(), 0600), 0);
+  auto result = run({"--headless", "--script", file("fifo.txt").string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("fifo.txt: is not a regular file"), std::string::npos) << result.err;
+}
 
 TEST_F(GameBinary, StandardInputAnswersEachLineAsItArrives) {
   InteractiveProcess game(spec({"--headless", "--scene", "3", "--script", "-"}),
@@ -596,7 +635,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRun{{"--headless", "--frames", "1", "--screenshot", "/dev/full"},
                        1,
                        false,
-                       "error: /dev/full: cannot write the screenshot: No space left on device"},
+                       "error: /dev/full: cannot write the screenshot (cannot write /dev/full: No "
+                       "space left on device); the file is left as it was"},
+        // A file name is shown with its control characters escaped, never sent to the terminal.
+        CommandLineRun{{"--headless", "--script", "no\x1b[2J\nfile"},
+                       1,
+                       false,
+                       "error: cannot read the script file no\\x1b[2J\\x0afile: cannot open"},
+        CommandLineRun{{"--headless", "--script", "/dev/null"},
+                       1,
+                       false,
+                       "error: cannot read the script file /dev/null: is not a regular file"},
         CommandLineRun{{"--headless", "--frames", "1", "--data-dir", ""},
                        2,
                        false,

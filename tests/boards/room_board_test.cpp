@@ -128,10 +128,12 @@ json roomScene(const BoardCase& c, bool withAds) {
   json btns = json::array();
   for (std::size_t n = 0; n < c.tasks.size(); ++n) {
     const std::string name = "Task " + std::to_string(n);
-    grid["children"].push_back(button(name, taskButton(n),
-                                      json::array({{{"target", "/Board"},
-                                                    {"operation", c.startOperation},
-                                                    {"argument", static_cast<int>(n)}}})));
+    json task = button(name, taskButton(n),
+                       json::array({{{"target", "/Board"},
+                                     {"operation", c.startOperation},
+                                     {"argument", static_cast<int>(n)}}}));
+    task["components"].push_back({{"type", "ScaleBtnEffect"}});
+    grid["children"].push_back(task);
     btns.push_back("/UI/Grid/" + name);
   }
   json ui = {{"name", "UI"},
@@ -232,6 +234,14 @@ class BoardWorld : public testsupport::Driver {
     return at("/Task " + std::to_string(n) + "/Hint " + std::to_string(i));
   }
   RoomBoard& board() { return *at("/Board").getComponent<RoomBoard>(); }
+  // As if every task but the last had been played: spent, and the panel back.
+  void spendEveryTaskButLast() {
+    for (std::size_t n = 0; n + 1 < board().btns.size(); ++n) {
+      taskButton(n).interactable = false;
+    }
+    at("/UI/Grid").setActive(true);
+    step();
+  }
 
  private:
   engine::EngineOptions options(const BoardCase& c, bool withAds) {
@@ -306,9 +316,11 @@ TEST_P(BoardTest, ASpentButtonStaysSpentAndTheOthersStayAsTheyWere) {
   EXPECT_TRUE(room.at("/UI/Grid").activeSelf());
   EXPECT_FALSE(room.engine().tweens().isTweening(room.tool(0)));
   EXPECT_FALSE(room.taskButton(0).interactable);
-  for (std::size_t n = 1; n < GetParam().tasks.size(); ++n) {
+  const std::size_t last = GetParam().tasks.size() - 1;
+  for (std::size_t n = 1; n < last; ++n) {
     EXPECT_TRUE(room.taskButton(n).interactable) << n;
   }
+  EXPECT_FALSE(room.taskButton(last).interactable) << "the last task still waits";
 
   room.tap(taskButton(1));
   EXPECT_FALSE(room.at("/UI/Grid").activeSelf());
@@ -327,10 +339,56 @@ TEST_P(BoardTest, ATaskNumberOutsideTheTableDoesNothing) {
   room.seconds(0.5);
   EXPECT_TRUE(room.at("/UI/Grid").activeSelf());
   for (std::size_t n = 0; n < GetParam().tasks.size(); ++n) {
-    EXPECT_TRUE(room.taskButton(n).interactable) << n;
+    EXPECT_EQ(room.taskButton(n).interactable, n + 1 < GetParam().tasks.size()) << n;
     EXPECT_FALSE(enabled(room.tool(n), true)) << n;
   }
   EXPECT_EQ(room.engine().tweens().activeCount(), 0u);
+}
+
+// The task that leads into the close-ups waits for every other one: pressed
+// too soon it changes nothing and a task still to do pulses; once the others
+// are played and the panel is back, it opens and pulses itself.
+TEST_P(BoardTest, TheLastTaskWaitsForEveryOtherTask) {
+  BoardWorld room(GetParam(), false);
+  room.step();
+  const std::size_t last = GetParam().tasks.size() - 1;
+  EXPECT_FALSE(room.taskButton(last).interactable);
+
+  room.tap(taskButton(last));
+  room.seconds(0.5);
+  EXPECT_TRUE(room.at("/UI/Grid").activeSelf()) << "the board stays as it is";
+  EXPECT_FALSE(enabled(room.tool(last), true));
+  EXPECT_EQ(room.tool(last).position().x, -9.0f);
+  EXPECT_TRUE(room.engine().tweens().isTweening(room.at("/UI/Grid/Task 0")))
+      << "the first task still to do pulses";
+  room.tap(taskButton(0));
+  EXPECT_FALSE(room.engine().tweens().isTweening(room.at("/UI/Grid/Task 0")));
+  room.seconds(0.5);
+
+  // Every task but one played: the last still waits, and points at the one left.
+  room.at("/UI/Grid").setActive(true);
+  for (std::size_t n = 1; n + 1 < last; ++n) {
+    room.taskButton(n).interactable = false;
+  }
+  room.step();
+  EXPECT_FALSE(room.taskButton(last).interactable);
+  room.tap(taskButton(last));
+  EXPECT_TRUE(
+      room.engine().tweens().isTweening(room.at("/UI/Grid/Task " + std::to_string(last - 1))));
+
+  // While a task is played the panel is hidden: the last opens only when it is back.
+  room.tap(taskButton(last - 1));
+  room.seconds(0.5);
+  EXPECT_FALSE(room.taskButton(last).interactable);
+  room.at("/UI/Grid").setActive(true);
+  room.step();
+  EXPECT_TRUE(room.taskButton(last).interactable);
+  EXPECT_TRUE(room.engine().tweens().isTweening(room.at("/UI/Grid/Task " + std::to_string(last))))
+      << "the last task pulses once it is open";
+  room.tap(taskButton(last));
+  EXPECT_FALSE(room.at("/UI/Grid").activeSelf());
+  room.seconds(0.5);
+  expectAt(room.tool(last), GetParam().tasks[last].destination);
 }
 
 TEST_P(BoardTest, HomeGoesStraightToTheMainMenu) {
@@ -383,6 +441,10 @@ TEST_P(TaskTest, ThePressSpendsTheButtonAndTheToolsArrivalArmsTheTargets) {
   const TaskCase& t = c.tasks[n];
   BoardWorld room(c, false);
   room.step();
+  const std::size_t last = c.tasks.size() - 1;
+  if (n == last) {
+    room.spendEveryTaskButLast();
+  }
   const Vec3 home = room.tool(n).position();
   room.tap(taskButton(n));
 
@@ -412,7 +474,7 @@ TEST_P(TaskTest, ThePressSpendsTheButtonAndTheToolsArrivalArmsTheTargets) {
   // A tool is taken in hand; a bin or tub stays where it is and receives.
   EXPECT_EQ(enabled(room.tool(n), true), !t.item);
   EXPECT_EQ(enabled(room.tool(n), false), !t.item);
-  for (std::size_t other = 0; other < c.tasks.size(); ++other) {
+  for (std::size_t other = 0; other < last && n != last; ++other) {
     if (other != n) {
       EXPECT_TRUE(room.taskButton(other).interactable) << other;
     }

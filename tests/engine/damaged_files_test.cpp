@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/scene_file.hpp"
+#include "engine/svg_check.hpp"
 #include "engine/svg_view_box.hpp"
 
 namespace enginetest {
@@ -145,7 +147,62 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedScene{
             "a scene file larger than any scene",
             {{"scene.json", R"({"objects": [], "padding": ")" + std::string(5 << 20, 'x') + "\"}"}},
-            {"@scene.json", "is larger than 4 MiB"}}));
+            {"@scene.json", "is larger than 4 MiB"}},
+        // A call is made on its target: a null one once crashed the loader.
+        DamagedScene{"a button bound to a null target",
+                     {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Button", "onClick": [{"target": null, "operation": "Go"}]}]}]})"}},
+                     {"@scene.json: object /A: Button.onClick[0].target: a call needs an object"}},
+        DamagedScene{
+            "an animation event with a null target",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Animator", "clip": {"length": 1, "events": [
+                           {"time": 0.5, "target": null, "operation": "Go"}]}}]}]})"}},
+            {"@scene.json: object /A: Animator.clip.events[0].target", "a call needs an object"}},
+        DamagedScene{
+            "a number beyond a double's range",
+            {{"scene.json", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1, 1e400]}]}"}},
+            {"@scene.json: objects[0].position[1]: not valid JSON", "1e400", "line 2"}},
+        DamagedScene{
+            "a number beyond a float's range",
+            {{"scene.json", R"({"objects": [{"name": "A", "scale": 1e39}]})"}},
+            {"@scene.json: object /A.scale: the number 1e+39 is beyond what a field can hold"}},
+        DamagedScene{
+            "an integer beyond an int's range",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "SpriteRenderer", "sortingOrder": 4294967296}]}]})"}},
+            {"@scene.json: object /A: SpriteRenderer.sortingOrder: the integer 4294967296"}},
+        DamagedScene{"a key frame beyond a float's range",
+                     {{"scene.json", R"({"objects": [{"name": "A", "components": [
+                         {"type": "Animator", "clip": {"length": 1, "curves": [
+                           {"property": "alpha", "keys": [[0, -3e38], [1, -4e38]]}]}}]}]})"}},
+                     {"@scene.json: object /A: Animator.clip.curves.keys: the number -4e+38"}},
+        DamagedScene{"not JSON at all",
+                     {{"scene.json", "{\"objects\": [\n  {\"name\": tru}]}"}},
+                     {"@scene.json: objects[0].name: not valid JSON", "line 2, column"}},
+        DamagedScene{
+            "an object without a name",
+            {{"scene.json", R"({"objects": [{"name": "A", "children": [{"tag": "B"}]}]})"}},
+            {"@scene.json: object /A.children[0].name: every object needs a \"name\""}},
+        DamagedScene{"an object that is a number",
+                     {{"scene.json", R"({"objects": [7]})"}},
+                     {"@scene.json: objects[0]: expected an object"}},
+        DamagedScene{
+            "a component without a type",
+            {{"scene.json", R"({"objects": [{"name": "A", "components": [{}, {"t": 1}]}]})"}},
+            {"@scene.json: object /A.components[0].type: every component needs a type"}},
+        DamagedScene{"a template that is not an object",
+                     {{"scene.json", R"({"templates": {"T": 5}, "objects": [{"template": "T"}]})"}},
+                     {"@scene.json: objects[0].template: the template \"T\" is not an object"}},
+        DamagedScene{"a template whose children are not a list",
+                     {{"scene.json", R"({"templates": {"T": {"name": "t", "children": 5}},
+                         "objects": [{"template": "T", "children": [{"name": "c"}]}]})"}},
+                     {"@scene.json: objects[0].children: expected a list"}},
+        DamagedScene{"a child override whose components are not a list",
+                     {{"scene.json", R"({"templates": {"T": {"name": "t", "children": [
+                         {"name": "c", "components": 3}]}},
+                         "objects": [{"template": "T", "children": [{"name": "c", "components": []}]}]})"}},
+                     {"@scene.json: objects[0].children[\"c\"].components: expected a list"}}));
 
 TEST_F(DamagedFiles, TheDeepestTreesAllowedStillLoad) {
   for (const auto& [name, text] : std::map<std::string, std::string>{
@@ -207,6 +264,91 @@ INSTANTIATE_TEST_SUITE_P(
                       "sprite has no viewBox"},
         DamagedSprite{"<svg viewBox=\"0 0 10 10\">" + std::string(5 << 20, ' ') + "</svg>",
                       "is larger than 4 MiB"}));
+
+// Art the rasteriser would crash on or take minutes over is refused before it is given any.
+struct HostileSvg {
+  const char* what;
+  std::string body;     // inside <svg viewBox="0 0 100 100">
+  std::string message;  // part of the error after the file's name
+};
+
+TEST(HostileSvgTest, IsRefusedBeforeTheRasteriser) {
+  const std::string manyCurves = [] {
+    std::string d;
+    for (int i = 0; i < 5000; ++i) {
+      d += "c 90 -90 -90 90 0 0";
+    }
+    return "<path d=\"M0 0" + d + "\"/>";
+  }();
+  const HostileSvg cases[] = {
+      {"an absurd gradient offset",
+       R"svg(<linearGradient id="g"><stop offset="0"/><stop offset="1e39%"/></linearGradient>)svg",
+       "the number \"1e39\" is beyond what a picture can have (<stop> element 4, offset)"},
+      {"a gradient offset past its end",
+       R"svg(<linearGradient id="g"><stop offset="0"/><stop offset="150%"/></linearGradient>)svg",
+       "the gradient offset \"150%\" is outside 0 to 1"},
+      {"a negative offset in a style",
+       R"svg(<linearGradient id="g"><stop style="offset: -0.5"/><stop offset="1"/></linearGradient>)svg",
+       "the gradient offset \"-0.5\" is outside 0 to 1 (0% to 100%) (<stop> element 3, offset)"},
+      {"a gradient of one stop",
+       R"svg(<radialGradient id="g"><stop offset="0.5"/></radialGradient>)svg",
+       "a gradient of a single stop (<radialGradient> element 2, stop)"},
+      {"a stray stop that joins a closed gradient",
+       R"svg(<linearGradient id="g"/><g><stop offset="0"/></g>)svg", "a gradient of a single stop"},
+      {"a comment the rasteriser reads into",
+       R"svg(<!-- > <stop offset="7"/> --><linearGradient/>)svg", "the gradient offset \"7\""},
+      {"tiny dashes on a long path",
+       R"svg(<path d="M0 0 L 99999 99999 L 0 0 L 99999 99999" stroke-dasharray="0.001"/>)svg",
+       "dash arrays that would make"},
+      {"tiny dashes in a style sheet",
+       "<style>.a { stroke-dasharray: 0.01 0.01 }</style><path class=\"a\" d=\"M0 0 H 90000\"/>",
+       "dash arrays that would make"},
+      {"dashes in font sizes", R"svg(<path d="M0 0 H 9" stroke-dasharray="1em"/>)svg",
+       "dash lengths in \"em\" are not drawn"},
+      {"a number beyond a double", R"svg(<rect width="1e400" height="1"/>)svg",
+       "the number \"1e400\" is beyond"},
+      {"transforms that compound",
+       R"svg(<g transform="scale(30)"><g transform="matrix(0 40 -40 0 0 0)"><path d="M0 0 H1"/></g></g>)svg",
+       "transforms that enlarge it more than 1000 times (<g> element 3, transform)"},
+      {"a skew of almost 90 degrees", R"svg(<path transform="skewX(89.99)" d="M0 0 H1"/>)svg",
+       "transforms that enlarge it"},
+      {"groups 100 deep",
+       [] {
+         std::string g;
+         for (int i = 0; i < 100; ++i) {
+           g += "<g>";
+         }
+         return g;
+       }(),
+       "groups nested more than 64 deep"},
+      {"curves by the thousand", manyCurves, "more than 20000 numbers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string svg = R"svg(<svg viewBox="0 0 100 100">)svg" + c.body + "</svg>";
+    try {
+      engine::checkSvgForRaster(svg, engine::readViewBox(svg, "art/x.svg"), "art/x.svg");
+      FAIL() << "passed the check";
+    } catch (const engine::SceneError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("art/x.svg: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(HostileSvgTest, EverySpriteOfTheGamePasses) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(TIDYHOUSE_SOURCE_DIR) / "art")) {
+    if (entry.path().extension() != ".svg") {
+      continue;
+    }
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path());
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NO_THROW(engine::checkSvgForRaster(svg, engine::readViewBox(svg, "art"), "art"));
+  }
+}
 
 TEST_F(DamagedFiles, ASpriteThatIsAFolderIsNamed) {
   fs::create_directories(dir / "folder.svg");

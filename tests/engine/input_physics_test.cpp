@@ -138,6 +138,65 @@ TEST_F(InputTest, UiButtonTakesThePressAndClicksOnReleaseOverIt) {
   EXPECT_TRUE(events.entries.empty());  // a non-interactable button still covers the world
 }
 
+// A button with a hold clicks once the finger has stayed on it that long, in
+// the frame the hold is done; lifting early or sliding off clicks nothing, and
+// its fill runs back. A press on it while it is not interactable is refused.
+TEST_F(InputTest, AButtonWithAHoldClicksOnlyOnceHeldLongEnough) {
+  auto& canvas = object("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  canvas.setLocalScale({0.01f, 0.01f, 1});
+  auto& buttonObject = object("Leave", {}, &canvas);
+  buttonObject.addComponent<engine::Image>().size = {200, 200};
+  auto& button = buttonObject.addComponent<engine::Button>();
+  button.hold = 1;
+  int clicks = 0;
+  int refusals = 0;
+  button.addListener([&] { ++clicks; });
+  button.addRefusalListener([&] { ++refusals; });
+  auto frames = [this](int n) {
+    for (int i = 0; i < n; ++i) {
+      engine.step(0.1);
+    }
+  };
+
+  engine.input().pointerDown({0, 0});
+  frames(1);
+  engine.input().pointerUp({0, 0});
+  frames(1);
+  EXPECT_EQ(clicks, 0) << "a tap";
+  EXPECT_GT(button.holdFill(), 0.0f) << "a tap shows the ring begin";
+  frames(10);
+  EXPECT_EQ(button.holdFill(), 0.0f);
+
+  engine.input().pointerDown({0, 0});
+  frames(6);
+  EXPECT_NEAR(button.holdFill(), 0.5f, 1e-4f);
+  engine.input().pointerMove({5, 5});  // slid off: the hold is broken
+  frames(8);
+  engine.input().pointerUp({5, 5});
+  frames(1);
+  EXPECT_EQ(clicks, 0) << "slid off";
+
+  engine.input().pointerDown({0, 0});
+  frames(10);
+  EXPECT_EQ(clicks, 0);
+  frames(1);
+  EXPECT_EQ(clicks, 1) << "held for a second";
+  EXPECT_FALSE(button.pressed());
+  frames(5);
+  engine.input().pointerUp({0, 0});
+  frames(1);
+  EXPECT_EQ(clicks, 1) << "lifting afterwards clicks nothing more";
+
+  button.interactable = false;
+  engine.input().pointerDown({0, 0});
+  frames(12);
+  engine.input().pointerUp({0, 0});
+  frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refusals, 1);
+}
+
 TEST_F(InputTest, BackKeyIsDownForOneFrame) {
   engine.input().pressBackKey();
   bool seen = false;

@@ -1,6 +1,8 @@
 #include "engine/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/file_text.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -64,7 +67,17 @@ class SettingsStoreTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  // The temporary file's name of older versions, removed as any leftover is.
   fs::path tmpFile() const { return fs::path(file_.string() + ".tmp"); }
+  std::vector<fs::path> temporaries() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (isTemporaryOf(file_, entry.path())) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
   fs::path damagedFile() const { return fs::path(file_.string() + ".damaged"); }
 
   fs::path dir_;
@@ -131,8 +144,8 @@ TEST_F(SettingsStoreTest, CrashDuringAWriteLeavesTheOldOrTheNewStore) {
       EXPECT_THROW(store.setInt("volume", 2), SimulatedCrash);
     }
     ASSERT_TRUE(partialFile.has_value());
-    EXPECT_EQ(*partialFile, tmpFile());
-    EXPECT_TRUE(fs::exists(tmpFile()));  // the crash left it behind
+    EXPECT_TRUE(isTemporaryOf(file_, *partialFile)) << *partialFile;
+    EXPECT_TRUE(fs::exists(*partialFile));  // the crash left it behind
 
     LevelledLog log;
     SettingsStore reopened(file_);
@@ -147,7 +160,7 @@ TEST_F(SettingsStoreTest, CrashDuringAWriteLeavesTheOldOrTheNewStore) {
     // The next write goes through in spite of the leftover.
     reopened.setInt("volume", 3);
     EXPECT_EQ(SettingsStore(file_).getInt("volume"), 3);
-    EXPECT_FALSE(fs::exists(tmpFile()));
+    EXPECT_TRUE(temporaries().empty());
   }
 }
 
@@ -165,10 +178,12 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFileIsNeverReadAsTheStore) {
       writeBytes(file_, *c.store);
     }
     writeBytes(tmpFile(), R"({"volume": 5})");
+    writeBytes(file_.string() + ".Ab12Cd.tmp", R"({"volume": 6})");
     SettingsStore store(file_);
     EXPECT_EQ(store.hasKey("volume"), c.expected.has_value());
     EXPECT_EQ(store.getInt("volume"), c.expected.value_or(0));
     EXPECT_FALSE(fs::exists(tmpFile())) << "a leftover is cleaned up";
+    EXPECT_TRUE(temporaries().empty()) << "a leftover is cleaned up";
   }
 }
 
@@ -288,8 +303,8 @@ TEST_F(SettingsStoreTest, WhatLiesAtTheTemporaryNameIsNeverWrittenThrough) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(readBytes(victim), "precious");
     EXPECT_FALSE(fs::exists(victim.string() + ".missing"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(tmpFile())));
     EXPECT_EQ(SettingsStore(file_).getInt("volume"), 6);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmpFile()))) << "removed when the store opens";
     fs::remove(file_);
   }
 }
@@ -330,6 +345,97 @@ TEST_F(SettingsStoreTest, FailedWriteIsLoggedAndTheValueKept) {
     }
     EXPECT_FALSE(fs::exists(c.file));
   }
+}
+
+// A store that is there but cannot be read may hold the player's settings intact: it is never
+// moved aside nor written over, the game runs on defaults, and the log says so once.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsLeftAsItIs) {
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& file);
+    const char* reason;
+    bool stopsTheSuperuser;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const fs::path& file) { fs::create_directory(file); },
+       "is a folder, not a file", true},
+      {"a FIFO in its place", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+       "is not a regular file", true},
+      {"no permission to read it",
+       [](const fs::path& file) {
+         writeBytes(file, R"({"volume": 9})");
+         fs::permissions(file, fs::perms::none);
+       },
+       "Permission denied", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.stopsTheSuperuser && ::geteuid() == 0) {
+      continue;  // permissions do not stop the superuser
+    }
+    fs::remove_all(file_);
+    c.plant(file_);
+    const fs::file_status before = fs::symlink_status(file_);
+    LevelledLog log;
+    SettingsStore store(file_);
+    store.setInt("volume", 4);
+    store.setInt("GameSound", 0);
+    EXPECT_EQ(store.getInt("volume"), 4) << "kept for the session";
+    ASSERT_EQ(log.lines().size(), 1u) << "said once";
+    EXPECT_EQ(log.lines()[0].first, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].second.find(c.reason), std::string::npos) << log.lines()[0].second;
+    EXPECT_NE(log.lines()[0].second.find("leaving the file as it is"), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(file_).type(), before.type());
+    EXPECT_FALSE(fs::exists(damagedFile()));
+    EXPECT_TRUE(temporaries().empty());
+    fs::permissions(file_, fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+// Two games on one data folder: each save reads the store again under the lock and writes only
+// its own changes over it, so neither loses the other's keys.
+TEST_F(SettingsStoreTest, TwoStoresOnOneFileKeepEachOthersChanges) {
+  SettingsStore first(file_);
+  SettingsStore second(file_);
+  first.setInt("GameSound", 1);
+  second.setInt("PolicyOff", 1);
+  first.setInt("ConsentSet", 1);
+  second.setInt("GameSound", 0);  // the later change of a key wins
+  first.deleteKey("ConsentSet");
+  SettingsStore reopened(file_);
+  EXPECT_EQ(reopened.getInt("GameSound", -1), 0);
+  EXPECT_EQ(reopened.getInt("PolicyOff", -1), 1);
+  EXPECT_FALSE(reopened.hasKey("ConsentSet"));
+  EXPECT_EQ(first.getInt("PolicyOff", -1), 1) << "a save brings the other game's keys along";
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesSavingAtOnceLoseNothing) {
+  constexpr int kSaves = 100;
+  std::vector<pid_t> children;
+  for (const char* key : {"first", "second"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LevelledLog log;
+      SettingsStore store(file_);
+      for (int i = 0; i < kSaves; ++i) {
+        store.setInt(std::string(key) + std::to_string(i), i);
+      }
+      ::_exit(log.lines().empty() ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or warned";
+  }
+  SettingsStore store(file_);
+  for (int i = 0; i < kSaves; ++i) {
+    EXPECT_EQ(store.getInt("first" + std::to_string(i), -1), i);
+    EXPECT_EQ(store.getInt("second" + std::to_string(i), -1), i);
+  }
+  EXPECT_TRUE(temporaries().empty());
 }
 
 // Sets (or unsets, for nullopt) an environment variable and puts the old value back afterwards.

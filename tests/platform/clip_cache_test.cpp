@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,6 +118,85 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"NotACacheFile",
                              [](std::string) { return std::string("RIFF....WAVEfmt "); }}),
     [](const auto& test) { return std::string(test.param.label); });
+
+// A file whose checksum holds may still not be what the game needs (written by another build, or
+// by hand): it is not trusted, the clips are made anew and the file written again.
+struct Misfit {
+  const char* label;
+  std::function<void(std::vector<platform::SynthClip>&)> change;
+};
+
+void PrintTo(const Misfit& m, std::ostream* os) {
+  *os << m.label;
+}
+
+class MisfitCacheTest : public ::testing::TestWithParam<Misfit> {};
+
+TEST_P(MisfitCacheTest, IsMadeAnew) {
+  TempDir dir;
+  int made = 0;
+  const platform::ClipNeeds needs{{"probe"}, 1.0};
+  platform::ClipCache cache(
+      dir.path(),
+      [&made](int) {
+        ++made;
+        return probeClips();
+      },
+      needs);
+  std::vector<platform::SynthClip> clips = probeClips();
+  GetParam().change(clips);
+  ASSERT_TRUE(cache.write(kRate, clips));
+  ASSERT_TRUE(cache.read(kRate)) << "the file itself is sound";
+  EXPECT_EQ(cache.clips(kRate).front().samples, probeClips().front().samples);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cache.clips(kRate).size(), 1u);
+  EXPECT_EQ(made, 1) << "the file written anew is used";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MisfitCacheTest,
+    ::testing::Values(
+        Misfit{"ANeededClipIsMissing", [](auto& clips) { clips.front().name = "something else"; }},
+        Misfit{"NoClipsAtAll", [](auto& clips) { clips.clear(); }},
+        Misfit{"AClipLongerThanAnyTheGameMakes",
+               [](auto& clips) { clips.front().samples.assign(kRate * 2 * 2, 0); }},
+        Misfit{"AClipWithoutSamples", [](auto& clips) { clips.front().samples.clear(); }},
+        Misfit{"HalfAStereoFrame", [](auto& clips) { clips.front().samples.push_back(0); }},
+        Misfit{"TwoClipsOfOneName", [](auto& clips) { clips.push_back(clips.front()); }},
+        Misfit{"AClipWithoutAName",
+               [](auto& clips) {
+                 clips.push_back(clips.front());
+                 clips.back().name.clear();
+               }}),
+    [](const auto& test) { return std::string(test.param.label); });
+
+// The folder keeps the file of this version only: older versions' files, and the parts of writes
+// that died, go when a new file is written; other files stay.
+TEST(ClipCacheTest, OneFileIsKeptAndOldOnesRemoved) {
+  TempDir dir;
+  for (const char* old : {"clips-44100.bin", "clips-0.0.9-1-0123456789abcdef-44100.bin",
+                          "clips-22050.bin.1234.part", "notes.txt"}) {
+    writeBytes(dir.path() / old, "old");
+  }
+  platform::ClipCache cache(dir.path(), [](int) { return probeClips(); });
+  cache.clips(kRate);
+  cache.clips(kRate * 2);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(left, ::testing::UnorderedElementsAre(cache.file(kRate * 2).filename().string(),
+                                                    "notes.txt"));
+}
+
+// A FIFO in the cache file's place would make the read wait for a writer forever.
+TEST(ClipCacheTest, AFifoInPlaceOfTheFileIsNotWaitedFor) {
+  TempDir dir;
+  platform::ClipCache cache(dir.path(), [](int) { return probeClips(); });
+  ASSERT_EQ(::mkfifo(cache.file(kRate).c_str(), 0600), 0);
+  EXPECT_FALSE(cache.read(kRate));
+  EXPECT_EQ(cache.clips(kRate).size(), 1u);
+}
 
 TEST(ClipCacheTest, LivesInTheUsersCacheFolder) {
   const char* savedCache = std::getenv("XDG_CACHE_HOME");

@@ -80,6 +80,25 @@ std::string withSize(std::string png, unsigned width, unsigned height) {
   return png;
 }
 
+// The JPEG with its frame header claiming another size.
+std::string withJpegSize(std::string jpeg, unsigned width, unsigned height) {
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  jpeg[frame + 5] = static_cast<char>(height >> 8);
+  jpeg[frame + 6] = static_cast<char>(height);
+  jpeg[frame + 7] = static_cast<char>(width >> 8);
+  jpeg[frame + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// The JPEG with `count` more scans (a scan header and one byte of coded data each) before its end.
+std::string withScans(std::string jpeg, int count) {
+  jpeg.resize(jpeg.size() - 2);  // FF D9, the end
+  for (int i = 0; i < count; ++i) {
+    jpeg += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00", 11);
+  }
+  return jpeg + "\xFF\xD9";
+}
+
 std::vector<DecodeCase> decodeCases() {
   const std::string png = readBytes(kPromoDirectory / "garden.png");
   TempDir dir;
@@ -93,6 +112,10 @@ std::vector<DecodeCase> decodeCases() {
       {"HeaderClaimsNoPixels", withSize(png, 0, 10), 1024, "0 x 10 pixels"},
       {"TruncatedPng", png.substr(0, png.size() / 2), 1024, "cannot decode the picture"},
       {"TruncatedJpegHeader", jpeg.substr(0, 10), 1024, "not a PNG or JPEG picture"},
+      {"JpegHeaderClaimsAHugePicture", withJpegSize(jpeg, 50000, 40000), 1024,
+       "50000 x 40000 pixels"},
+      // Each scan is a pass over the whole picture: thousands would hold the frame for minutes.
+      {"JpegOfThousandsOfScans", withScans(jpeg, 5000), 1024, "5001 scans, over the limit of 64"},
       {"Html", "<html>not found</html>", 1024, "not a PNG or JPEG picture"},
       {"Empty", "", 1024, "not a PNG or JPEG picture"},
       {"Svg", readBytes(kPromoDirectory / "garden.svg"), 1024, "not a PNG or JPEG picture"},

@@ -362,7 +362,7 @@ TEST_F(BedroomTest, TheWindowStaysShutUntilTheDustingEnds) {
 TEST_F(BedroomTest, EveryThingSnapsOntoItsOutlineAndTheLastBringsTheBoardBack) {
   step();
   // With a task under way the panel is hidden; the last thing shows it again.
-  click(kTasks[2].button);
+  clickTask(kTasks[2].button);
   seconds(0.5);
   ASSERT_FALSE(panelShown());
   for (const HomeCase& c : kHomes) {
@@ -507,8 +507,7 @@ TEST_F(BedroomCloseupTest, PlaysFromTheFirstTaskThroughTheWindowToTheNextButton)
   }
 
   seconds(3);  // the finale's buttons pop in
-  click("/Finale/Buttons/Another Room");
-  step();
+  holdButton("/Finale/Buttons/Another Room");
   EXPECT_EQ(engine.sceneIndex(), 1) << "on to the room selection";
 }
 

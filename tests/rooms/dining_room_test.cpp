@@ -279,7 +279,8 @@ TEST_F(DiningRoom, PutsTheMessWhereAChildCanSeeAndReachIt) {
 TEST_F(DiningRoom, StartsWithTheBoardOpenAndOnlyTheThingsLoose) {
   EXPECT_TRUE(panelShown());
   for (std::string_view path : kTaskButtons) {
-    EXPECT_TRUE(button(path).interactable) << path;
+    EXPECT_EQ(button(path).interactable, path != kTaskButtons.back())
+        << path << ": only the sweeping, which leads to the door, waits";
   }
   EXPECT_FALSE(nextEnabled());
   EXPECT_FALSE(at(kLoading).activeSelf());
@@ -315,7 +316,7 @@ TEST_F(DiningRoom, EveryThingSnapsOntoItsOutlineAndTheLastOneShowsTheBoard) {
   const std::vector<GameObject*> things = board.list("things");
   const std::vector<GameObject*> outlines = board.list("things_shadow");
   // Played in the middle of the mop task: placement needs no board button.
-  click(kTaskButtons[1]);
+  clickTask(kTaskButtons[1]);
   seconds(0.5);
   ASSERT_FALSE(panelShown());
   for (std::size_t i = 0; i < things.size(); ++i) {
@@ -430,11 +431,12 @@ TEST_P(DiningTask, PlaysFromItsButtonToItsEnding) {
   GameObject& tool = *board.object(task.tool);
   const std::vector<GameObject*> targets = board.list(task.targets);
   const std::vector<GameObject*> hints = board.list(task.indicators);
-  const TaskCase& other = kTasks[(task.number + 1) % 4];
+  // Another task still to do when this one starts (the sweeping comes last of all).
+  const TaskCase& other = kTasks[(task.number + 1) % 3];
   const std::string_view otherButton = taskButton(other.number);
   const Vec2 otherToolHome = xy(*board.object(other.tool));
 
-  click(taskButton(task.number));
+  clickTask(taskButton(task.number));
   EXPECT_FALSE(button(taskButton(task.number)).interactable);
   EXPECT_FALSE(panelShown());
 
@@ -445,7 +447,7 @@ TEST_P(DiningTask, PlaysFromItsButtonToItsEnding) {
   }
   EXPECT_FALSE(dragEnabled(tool));
   click(otherButton);
-  EXPECT_TRUE(button(otherButton).interactable);
+  EXPECT_EQ(button(otherButton).interactable, !task.leadsToDoor);
   expectNear(xy(*board.object(other.tool)), otherToolHome, "the other task's tool stays put");
 
   seconds(0.3);
@@ -483,7 +485,7 @@ TEST_P(DiningTask, PlaysFromItsButtonToItsEnding) {
     EXPECT_FALSE(button(taskButton(task.number)).interactable);
     EXPECT_TRUE(button(otherButton).interactable);
     // A spent button stays spent.
-    click(taskButton(task.number));
+    clickTask(taskButton(task.number));
     EXPECT_TRUE(panelShown());
     seconds(0.5);
     expectNear(xy(tool), task.parking, "a spent task does not bring its tool back");
@@ -511,7 +513,7 @@ TEST_F(DiningRoom, GarbageCountsAsEachHopEndsAndTheBinLeavesAfterTheLast) {
   const std::vector<GameObject*> garbage = board.list("Dustbin_childs");
   GameObject& bin = at(kBin);
   DeclaredFields binFields(component<DinningDustbin>(kBin));
-  click(kTaskButtons[0]);
+  clickTask(kTaskButtons[0]);
   seconds(0.5);
   for (GameObject* piece : garbage) {
     dropOn(*piece, bin);
@@ -531,8 +533,8 @@ TEST_F(DiningRoom, GarbageCountsAsEachHopEndsAndTheBinLeavesAfterTheLast) {
 }
 
 TEST_F(DiningRoom, SweepingEndsTheSameWhicheverTasksCameBefore) {
-  // Straight to the broom: the door is armed and the board stays away.
-  click(kTaskButtons[3]);
+  // The broom as soon as it opens: the door is armed and the board stays away.
+  clickTask(kTaskButtons[3]);
   seconds(0.5);
   GameObject& broom = at("/Room/Tools/Broom");
   for (GameObject* dust : boardFields().list("Broom_childs")) {
@@ -544,7 +546,7 @@ TEST_F(DiningRoom, SweepingEndsTheSameWhicheverTasksCameBefore) {
   EXPECT_FALSE(panelShown());
   EXPECT_FALSE(nextEnabled());
   for (std::size_t n = 0; n < 3; ++n) {
-    EXPECT_TRUE(button(kTaskButtons[n]).interactable) << kTaskButtons[n];
+    EXPECT_FALSE(button(kTaskButtons[n]).interactable) << kTaskButtons[n];
   }
 }
 
@@ -580,7 +582,7 @@ class DiningCupboard : public DiningRoom {
       drag(grabPoint(*things[i]), xy(*outlines[i]), 0.4);
     }
     for (const TaskCase& task : kTasks) {
-      click(taskButton(task.number));
+      clickTask(taskButton(task.number));
       seconds(0.5);
       GameObject& tool = *board.object(task.tool);
       for (GameObject* target : board.list(task.targets)) {
@@ -710,6 +712,37 @@ TEST_F(DiningCupboard, TheListScrollsByItsBackgroundStopsAtItsEndsAndKeepsStillU
   release();
   EXPECT_TRUE(component<engine::ScrollView>(kList).enabled());
   EXPECT_TRUE(first.getComponent<engine::SpriteRenderer>()->enabled()) << "back in the list";
+}
+
+// The list shows only what is still to place: after every piece, in any
+// order, the pieces left and their tiles fill the first places of the list,
+// no tile of a placed piece shows, and the next piece is in view.
+TEST_F(DiningCupboard, TheListClosesUpAfterEveryPieceWithNoEmptyFrame) {
+  cleanTheRoom();
+  tap(kDoor);
+  std::vector<GameObject*> left = icons();
+  std::vector<Vec3> places;
+  for (GameObject* icon : left) {
+    places.push_back(icon->localPosition());
+  }
+  GameObject& tiles = *at(kGrid).findChild("Tiles");
+  // From the end of the list, then from the middle, then the first: every way a child might.
+  for (std::size_t pick : {left.size() - 1, std::size_t{5}, std::size_t{0}, std::size_t{3}}) {
+    GameObject& taken = *left.at(pick);
+    SCOPED_TRACE(taken.name());
+    putAway(taken);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+    seconds(0.3);
+    EXPECT_FALSE(tiles.findChild(taken.name())->activeSelf()) << "no empty frame";
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      EXPECT_EQ(left[i]->localPosition(), places[i]) << left[i]->name();
+      GameObject& tile = *tiles.findChild(left[i]->name());
+      EXPECT_TRUE(tile.activeSelf()) << left[i]->name();
+      EXPECT_EQ(tile.localPosition(), places[i]) << left[i]->name();
+    }
+    const engine::Rect next = left.front()->getComponent<engine::BoxCollider2D>()->bounds();
+    EXPECT_TRUE(viewport().contains(next.center())) << "the next piece is in view";
+  }
 }
 
 // A visit left half done leaves nothing behind: the next one plays all twelve.

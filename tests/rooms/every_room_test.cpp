@@ -14,6 +14,7 @@
 #include "boards/room_board.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/garbage_bin.hpp"
+#include "feedback/press_answer.hpp"
 #include "room_fixture.hpp"
 
 namespace roomtest {
@@ -216,7 +217,7 @@ class EveryRoom : public RoomFixture, public ::testing::WithParamInterface<RoomC
   }
   // Presses the task's button and waits for its tool to arrive.
   void startTask(const RoomTask& task) {
-    click(buttonOf(task));
+    clickTask(buttonOf(task));
     seconds(RoomBoard::kGlideSeconds + 0.1);
   }
   void playTargets(const RoomTask& task) {
@@ -280,7 +281,7 @@ TEST_P(EveryRoom, TargetsStayInertUntilTheirToolHasArrived) {
     SCOPED_TRACE(std::string(task.button));
     ASSERT_FALSE(targetsOf(task).empty()) << "no " << task.targetType;
     ASSERT_TRUE(panelShown());
-    click(buttonOf(task));
+    clickTask(buttonOf(task));
     EXPECT_FALSE(panelShown()) << "a second task could start during the glide";
     expectInert(task, "as the glide starts");
     step(5);
@@ -308,13 +309,14 @@ TEST_P(EveryRoom, ASpentButtonStartsNothingAgain) {
   waitForTheEnding(mop);
   ASSERT_TRUE(panelShown());
   const Vec3 parked = at(mop.tool).position();
-  click(buttonOf(mop));
+  clickTask(buttonOf(mop));
   EXPECT_TRUE(panelShown());
   seconds(0.5);
   EXPECT_EQ(at(mop.tool).position(), parked);
   EXPECT_TRUE(panelShown());
   for (const RoomTask& other : room.tasks) {
-    EXPECT_EQ(button(buttonOf(other)).interactable, &other != &mop) << other.button;
+    const bool last = &other == &room.tasks.back();  // it waits for every other task
+    EXPECT_EQ(button(buttonOf(other)).interactable, &other != &mop && !last) << other.button;
   }
 }
 
@@ -367,6 +369,82 @@ TEST_P(EveryRoom, PlacingThingsMixesWithTheBoardTasks) {
   EXPECT_TRUE(panelShown());
   EXPECT_TRUE(button(kNext).interactable);
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+// The last task, which leads into the close-ups, waits for every other one:
+// pressed too soon it starts nothing, wobbles "not yet" and a task still to do
+// pulses; once the others are played it opens and pulses itself.
+TEST_P(EveryRoom, TheLastTaskWaitsAndThenOpens) {
+  const RoomTask& last = GetParam().tasks.back();
+  const Vec3 parked = at(last.tool).position();
+  EXPECT_FALSE(button(buttonOf(last)).interactable);
+  click(buttonOf(last));
+  const auto& answer = component<PressAnswer>("/Main Camera");
+  EXPECT_EQ(answer.lastAnswer(), PressAnswer::Answer::NotYet);
+  EXPECT_EQ(answer.lastAnswered(), &at(buttonOf(last)));
+  seconds(0.5);
+  EXPECT_TRUE(panelShown()) << "the board stays as it is";
+  EXPECT_EQ(at(last.tool).position(), parked);
+  EXPECT_TRUE(engine.tweens().isTweening(at(buttonOf(GetParam().tasks.front()))))
+      << "the first task still to do pulses";
+
+  for (const RoomTask& task : GetParam().tasks) {
+    if (&task == &last) {
+      break;
+    }
+    EXPECT_FALSE(button(buttonOf(last)).interactable) << "before " << task.button;
+    startTask(task);
+    playTargets(task);
+    waitForTheEnding(task);
+  }
+  ASSERT_TRUE(panelShown());
+  EXPECT_TRUE(button(buttonOf(last)).interactable);
+  EXPECT_TRUE(engine.tweens().isTweening(at(buttonOf(last)))) << "the last task pulses";
+  startTask(last);
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(dragEnabled(at(last.tool)));
+}
+
+// The room's home and next buttons leave only when held: a tap leaves nothing
+// and wobbles, a hold let go at half a second leaves nothing, a hold of 1.2 s
+// leaves for the menu or the room selection.
+struct LeavingButton {
+  std::string_view path;
+  int scene;
+};
+
+TEST_P(EveryRoom, HomeAndNextLeaveOnlyWhenHeld) {
+  for (const LeavingButton& row :
+       {LeavingButton{"/HUD/Home", kMainMenu}, LeavingButton{"/HUD/Next", 1}}) {
+    SCOPED_TRACE(std::string(row.path));
+    loadRoom(GetParam().scene);
+    step();
+    // The home button may live in the settings panel; the next button opens after a task.
+    if (at(row.path).localScale().x < 0.5f) {
+      click("/HUD/Settings");
+      seconds(0.6);
+    }
+    button(row.path).interactable = true;
+    const Vec2 centre = button(row.path).bounds().center();
+
+    click(row.path);
+    EXPECT_EQ(engine.sceneIndex(), GetParam().scene) << "a tap leaves nothing";
+    EXPECT_EQ(component<PressAnswer>("/Main Camera").lastAnswer(), PressAnswer::Answer::NotYet);
+    EXPECT_NE(at(row.path).pose().angle, 0.0f) << "the tapped button wobbles";
+    EXPECT_GT(button(row.path).holdFill(), 0.0f) << "and its ring has started";
+    seconds(1);
+    EXPECT_EQ(button(row.path).holdFill(), 0.0f) << "the ring runs back";
+
+    press(centre);
+    seconds(0.5);
+    EXPECT_NEAR(button(row.path).holdFill(), 0.5f, 0.05f);
+    release(centre);
+    seconds(1);
+    EXPECT_EQ(engine.sceneIndex(), GetParam().scene) << "lifted at 0.5 s";
+
+    holdButton(row.path);
+    EXPECT_EQ(engine.sceneIndex(), row.scene);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(kRooms),

@@ -164,7 +164,7 @@ class KitchenTest : public RoomFixture {
 
   // Presses the task's button and waits for its tool to arrive.
   void startTask(const Task& task) {
-    click(taskButton(task));
+    clickTask(taskButton(task));
     seconds(RoomBoard::kGlideSeconds + 0.1);
   }
   void playTargets(const Task& task) {
@@ -361,8 +361,14 @@ TEST_F(KitchenTest, EveryTaskPlaysFromItsButtonToItsEnding) {
     EXPECT_FLOAT_EQ(parked.x, task.parking.x);
     EXPECT_FLOAT_EQ(parked.y, task.parking.y);
     EXPECT_EQ(panelShown(), task.backToBoard);
+    // The last task opens once every other one is played.
+    const int count = static_cast<int>(kTasks.size());
+    const bool lastOpen = task.number + 2 >= count;
     for (const Task& other : kTasks) {
-      EXPECT_EQ(button(taskButton(other)).interactable, other.number > task.number) << other.button;
+      const bool last = other.number + 1 == count;
+      EXPECT_EQ(button(taskButton(other)).interactable,
+                other.number > task.number && (!last || lastOpen))
+          << other.button;
     }
     if (task.backToBoard) {
       EXPECT_TRUE(button(kNext).interactable);

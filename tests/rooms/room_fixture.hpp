@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_clips.hpp"
+#include "boards/room_board.hpp"
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
@@ -89,6 +90,38 @@ class RoomFixture : public ::testing::Test, public testsupport::Driver {
       engine.loadSceneNow(kMainMenu);
     }
     engine.loadSceneNow(buildIndex);
+  }
+
+  // The room's task board (null in a scene without one).
+  RoomBoard* roomBoard() const {
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      if (auto* board = object->getComponent<RoomBoard>()) {
+        return board;
+      }
+    }
+    return nullptr;
+  }
+
+  // Presses a task button of the board. The last task waits for every other
+  // one; pressed while others are still to do, it is opened first, as if they
+  // had been played (their buttons spent, the panel back).
+  void clickTask(std::string_view path) {
+    RoomBoard* board = roomBoard();
+    if (board && !board->btns.empty() && board->btns.back() && board->btns.back()->path() == path) {
+      bool othersToDo = false;
+      for (std::size_t n = 0; n + 1 < board->btns.size(); ++n) {
+        auto* button = board->btns[n]->getComponent<engine::Button>();
+        othersToDo = othersToDo || (button && button->interactable);
+      }
+      if (othersToDo) {
+        for (std::size_t n = 0; n + 1 < board->btns.size(); ++n) {
+          engine::setInteractable(*board->btns[n], false);
+        }
+        board->grid->setActive(true);
+        step();
+      }
+    }
+    click(path);
   }
 
   // The objects that carry a behaviour of `type`, in hierarchy order.

@@ -53,7 +53,7 @@ class FinaleTest : public ShellScenesTest, public ::testing::WithParamInterface<
     seconds(sdk.settings().initializeSeconds + sdk.settings().loadSeconds + 0.2);
   }
   void showFinale() { at("/Finale").setActive(true); }
-  void clickFinaleButton(const std::string& name) { click("/Finale/Buttons/" + name); }
+  void holdFinaleButton(const std::string& name) { holdButton("/Finale/Buttons/" + name); }
   bool adCoversTheGame() { return engine.input().modalRoot() != nullptr; }
   engine::AudioSource& audio(const std::string& path) {
     return *at(path).getComponent<engine::AudioSource>();
@@ -128,7 +128,7 @@ TEST_P(FinaleTest, AnotherRoomAsksForAnInterstitialAndOpensTheRoomSelection) {
   enterRoom();
   showFinale();
   seconds(3);
-  clickFinaleButton("Another Room");
+  holdFinaleButton("Another Room");
   EXPECT_EQ(engine.sceneIndex(), kSelection);
   EXPECT_TRUE(adCoversTheGame());
 }
@@ -138,7 +138,7 @@ TEST_P(FinaleTest, HomeOpensTheMainMenuWithoutAnAd) {
   enterRoom();
   showFinale();
   seconds(3);
-  clickFinaleButton("Home");
+  holdFinaleButton("Home");
   EXPECT_EQ(engine.sceneIndex(), kMenu);
   EXPECT_FALSE(adCoversTheGame());
 }

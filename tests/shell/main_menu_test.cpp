@@ -467,6 +467,39 @@ class RealStoreMenuTest : public RealMainMenuTest {
   RealStoreMenuTest() : RealMainMenuTest(true) {}
 };
 
+// The exit panel's way out is a door that must be held like a room's home
+// button; its cross closes the panel and the game goes on.
+TEST_F(RealMainMenuTest, TheDoorQuitsOnlyWhenHeldAndTheCrossStaysInTheGame) {
+  click("/Privacy Notice/Box/Accept");
+  seconds(3.2);
+  engine.input().pressBackKey();
+  seconds(0.6);
+  ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
+  constexpr std::string_view kDoor = "/Canvas/Exit Panel/Box/Leave";
+  EXPECT_EQ(component<engine::Image>(kDoor).sprite, "menu/button-door.svg");
+
+  click(kDoor);
+  const engine::Vec2 door = button(kDoor).bounds().center();
+  press(door);
+  seconds(0.5);
+  release(door);
+  seconds(1);
+  EXPECT_FALSE(services.quitRequested) << "a tap and a short hold stay in the game";
+  EXPECT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
+
+  click("/Canvas/Exit Panel/Box/Close");
+  seconds(0.6);
+  EXPECT_FALSE(at("/Canvas/Exit Panel").activeInHierarchy());
+  EXPECT_FALSE(Logo::isPanelActive);
+  EXPECT_FALSE(services.quitRequested);
+
+  engine.input().pressBackKey();  // the back key opens it again, as always
+  seconds(0.6);
+  ASSERT_TRUE(at("/Canvas/Exit Panel").activeInHierarchy());
+  holdButton(kDoor);
+  EXPECT_TRUE(services.quitRequested);
+}
+
 // A child's finger: every button shown is at least 1.6 units across, in the
 // menu and in each of its panels, and nothing but the background reaches into
 // the banner's strip at the top.

@@ -79,6 +79,15 @@ class Driver {
   void tap(std::string_view path) { tap(grabPoint(at(path))); }
   // Presses and releases a UI button at its centre.
   void click(std::string_view path) { tap(button(path).bounds().center()); }
+  // Holds a UI button at its centre for `s` seconds, then lifts: how a child
+  // leaves a room or the game. The default holds past every button's hold.
+  static constexpr double kLongHold = 1.2;
+  void holdButton(std::string_view path, double s = kLongHold) {
+    const engine::Vec2 centre = button(path).bounds().center();
+    press(centre);
+    seconds(s);
+    release(centre);
+  }
 
   // The held finger travels in a straight line, one move a frame.
   void glide(engine::Vec2 from, engine::Vec2 to, double s) {

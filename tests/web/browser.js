@@ -63,6 +63,7 @@ class GamePage {
     this.errors = [];
     this.log = [];  // every line the state hook reported, in order
     this.console = [];  // every line the page wrote to its console
+    this.requests = [];  // the address of every request the page made
   }
 
   async close() {
@@ -81,6 +82,7 @@ class GamePage {
     if (!this.page) {
       this.page = await (this.context || this.browser).newPage();
       this.page.on("pageerror", (error) => this.errors.push(error.message));
+      this.page.on("request", (request) => this.requests.push(request.url()));
       this.page.on("console", (message) => {
         this.console.push(message.text());
         if (/^error: /.test(message.text())) {
@@ -208,4 +210,4 @@ function shown(dump, objectPath) {
   return Boolean(object && object.activeInHierarchy);
 }
 
-module.exports = {GamePage, SCREENS, objectAt, shown};
+module.exports = {GamePage, SCREENS, findChromium, objectAt, shown};

@@ -210,18 +210,13 @@ test("the promotion feed and its icons come through the browser's fetch, within 
   const opened = await game.page.evaluate(() => window.openedForTest);
   assert.deepEqual(opened, [["https://apps.store.example/store/apps/details?id=" +
                              "com.tidyhouse.bubblebath", "_blank", "noopener,noreferrer"]]);
-  // The exit panel's rate button asks for the phone's store; the page opens the store's web page.
   await game.tap("/More Games/Panel/Box/Close");
   await game.until((d) => !shown(d, "/More Games/Panel"), "the panel to close");
   await game.page.keyboard.press("Escape");
   await game.until((d) => shown(d, "/Canvas/Exit Panel"), "the exit panel");
-  await tapUntil("/Canvas/Exit Panel/Box/Rate", (d) => shown(d, "/Grown-ups Gate/Panel"),
-                 "the gate");
-  await answerGate();
-  await game.until(() => true, "a frame");
-  const rated = await game.page.evaluate(() => window.openedForTest.slice(1));
-  assert.deepEqual(rated, [["https://apps.store.example/store/apps/details?id=com.tidyhouse.game",
-                            "_blank", "noopener,noreferrer"]]);
+  // A page has no app store to rate the game in: the exit panel offers no dead Rate button.
+  const exitPanel = await game.until((d) => shown(d, "/Canvas/Exit Panel/Box"), "its box");
+  assert.ok(!shown(exitPanel, "/Canvas/Exit Panel/Box/Rate"), "the page shows a Rate button");
 
   game.log = [];
   await game.load(SCREENS.phone, {network: "wifi", feed: "/feeds/huge.json"});
@@ -279,7 +274,9 @@ for (const screen of [SCREENS.phone, SCREENS.tablet, SCREENS.laptop]) {
   const size = `${screen.width}x${screen.height} CSS px at ${screen.deviceScaleFactor}x`;
   test(`at ${size} the picture fills its 16:9 box and drawn buttons answer a finger`,
        async () => {
-    await game.load(screen, {network: "offline"}, {fresh: true});
+    // On a network, without a feed: the page asks for nothing but its own files.
+    game.requests = [];
+    await game.load(screen, {network: "wifi"}, {fresh: true});
     await game.until((d) => shown(d, "/Privacy Notice/Box/Accept"), "the privacy notice");
     await tapSeenButton(screen, (d) => !shown(d, "/Privacy Notice"), "the notice to close");
     await game.until((d) => shown(d, "/Canvas/Play Button"), "the menu");
@@ -297,6 +294,8 @@ for (const screen of [SCREENS.phone, SCREENS.tablet, SCREENS.laptop]) {
       assert.ok(distance(colour, BAR) < 10, `a bar shows ${colour}`);
     }
     await tapSeenButton(screen, (d) => d.scene === ROOM_SELECTION, "the room selection");
+    const foreign = game.requests.filter((url) => !url.startsWith(game.url));
+    assert.deepEqual(foreign, []);
     await game.closePage();
   });
 }

@@ -1,5 +1,8 @@
 // Serves the web build (and the made-up promotion feed of docs/promo under /promo/) on
 // 127.0.0.1 only. Used by scripts/web to play the game and by the browser tests.
+// A file with a compressed twin made by the build (tidyhouse.wasm.gz beside tidyhouse.wasm) goes
+// to a browser that accepts gzip as that twin, with its own type and "Content-Encoding: gzip".
+// Every answer carries an ETag, so the service worker's check for a new build costs a 304.
 //   node tests/web/serve.js SITE_DIR [PORT]     (PORT 0 picks a free one)
 "use strict";
 
@@ -43,6 +46,21 @@ function fileFor(roots, urlPath) {
   return null;
 }
 
+// The build's gzip twin of `file` when the browser accepts gzip and the twin is at least as new
+// as the file (a stale twin of an older build is never sent); null otherwise.
+function compressedTwin(file, stat, acceptEncoding) {
+  if (!/(^|[\s,])gzip($|[\s,;])/.test(acceptEncoding || "")) {
+    return null;
+  }
+  try {
+    const twin = fs.statSync(file + ".gz");
+    return twin.isFile() && twin.mtimeMs >= stat.mtimeMs ? {file: file + ".gz", size: twin.size}
+                                                         : null;
+  } catch (e) {
+    return null;
+  }
+}
+
 // Starts the server; resolves with {server, url}. `more` adds folders: {"/prefix/": dir}.
 function serve(siteDir, port = 0, more = {}) {
   const site = path.resolve(siteDir);
@@ -60,16 +78,32 @@ function serve(siteDir, port = 0, more = {}) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Content-Length": stat.size,
         "Cache-Control": "no-cache",
-      });
+        "Vary": "Accept-Encoding",
+      };
+      let sent = file;
+      let size = stat.size;
+      const packed = compressedTwin(file, stat, request.headers["accept-encoding"]);
+      if (packed) {
+        sent = packed.file;
+        size = packed.size;
+        headers["Content-Encoding"] = "gzip";
+      }
+      headers["ETag"] = `"${size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}` +
+                        `${packed ? "-gz" : ""}"`;
+      if (request.headers["if-none-match"] === headers["ETag"]) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers["Content-Length"] = size;
+      response.writeHead(200, headers);
       if (method === "HEAD") {
         response.end();
         return;
       }
-      fs.createReadStream(file).pipe(response);
+      fs.createReadStream(sent).pipe(response);
     });
   });
   return new Promise((resolve, reject) => {
