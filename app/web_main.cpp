@@ -104,6 +104,7 @@ bool start(const app::AppOptions& options) {
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
   engine::Translations::setCatalogDirectory(app::catalogDirectory(std::nullopt, kAssetDir));
   engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::setRightToLeftShown(g.runtime->shapesRightToLeft());
   engine::Translations::speak(app::startLanguage(options.language, g.engine->settings(),
                                                  engine::Translations::systemLanguages()));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);
@@ -120,6 +121,7 @@ bool start(const app::AppOptions& options) {
        [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
        [] { return game->runtime->listenerVolume(); },
        [] { return game->runtime->renderStats().cachedRasterBytes; }});
+  platform::onPageVisibility([](bool visible) { game->runtime->setPageHidden(!visible); });
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();

@@ -57,7 +57,8 @@ set_target_properties(tidyhouse PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TIDYHOUSE
                                            SUFFIX ".js")
 set(web_exports _main _malloc _free _tidyhouse_fetch_done _tidyhouse_dump _tidyhouse_world_to_page
                 _tidyhouse_storage_ready _tidyhouse_storage_again _tidyhouse_storage_written
-                _tidyhouse_listener_volume _tidyhouse_raster_bytes)
+                _tidyhouse_listener_volume _tidyhouse_raster_bytes
+                _tidyhouse_page_visible)
 list(JOIN web_exports "," web_exports)
 target_link_options(
   tidyhouse PRIVATE
@@ -122,6 +123,10 @@ add_custom_target(
   tidyhouse_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${TIDYHOUSE_WEB_SITE}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_files} "${TIDYHOUSE_WEB_SITE}"
+  # The install manifest in every language of the catalogs (page.js links the browser's).
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web-manifests.py"
+          "${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/po"
+          "${TIDYHOUSE_WEB_SITE}"
   DEPENDS ${web_page_files} ${web_icons}
   COMMENT "Copying the web page")
 
