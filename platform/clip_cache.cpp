@@ -188,7 +188,9 @@ std::optional<std::vector<SynthClip>> ClipCache::read(int sampleRate) const {
       return std::nullopt;
     }
     clip.samples.resize(samples);
-    std::memcpy(clip.samples.data(), data, samples * sizeof(std::int16_t));
+    if (samples > 0) {  // an empty vector's data() may be null, which memcpy must never get
+      std::memcpy(clip.samples.data(), data, samples * sizeof(std::int16_t));
+    }
   }
   if (!body.ok() || !body.atEnd()) {
     return std::nullopt;
