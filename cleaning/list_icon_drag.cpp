@@ -1,6 +1,8 @@
 #include "cleaning/list_icon_drag.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "cleaning/hint_holders.hpp"
@@ -8,12 +10,20 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
+#include "engine/tween.hpp"
 #include "feedback/sound_manager.hpp"
 
 namespace {
 
 constexpr std::string_view kPipeList = "KitchenPipeGrid";
 constexpr std::string_view kCupboardList = "grid (1)";
+constexpr std::string_view kListTiles = "Tiles";
+
+// Reading order: row by row from the top, each row from the left.
+bool readsBefore(engine::Vec3 a, engine::Vec3 b) {
+  constexpr float kSameRow = 1e-3f;
+  return a.y > b.y + kSameRow || (std::abs(a.y - b.y) <= kSameRow && a.x < b.x);
+}
 
 void showPicture(engine::GameObject& icon, bool shown) {
   if (auto* image = icon.getComponent<engine::Image>()) {
@@ -74,6 +84,7 @@ void DumoDrag::onPointerDown() {
   }
   if (inCupboard()) {
     setScrollLocked(true);
+    engine().tweens().killAll(gameObject());  // taken while the list closes up
   }
   Dumi_Sprite->setActive(true);
   dummy->sortingOrder = kHeldSortingOrder;
@@ -186,9 +197,51 @@ void DumoDrag::place() {
     closeCupboardLater();
   } else {
     engine::Log::info("InElse");
+    if (inCupboard()) {
+      closeUpList();
+    }
     if (!inCupboard()) {
       engine::Log::info("InElse ANd Destroy");
       gameObject().removeComponent(*this);
+    }
+  }
+}
+
+void DumoDrag::closeUpList() {
+  std::vector<DumoDrag*> icons;
+  for (engine::GameObject* child : PopGrid->children()) {
+    if (auto* icon = child->getComponent<DumoDrag>(); icon && icon->PopGrid == PopGrid) {
+      icons.push_back(icon);
+    }
+  }
+  std::vector<engine::Vec3> places;
+  for (const DumoDrag* icon : icons) {
+    places.push_back(icon->posmop);
+  }
+  std::sort(places.begin(), places.end(), readsBefore);
+  std::stable_sort(icons.begin(), icons.end(), [](const DumoDrag* a, const DumoDrag* b) {
+    if (a->TaskDone != b->TaskDone) {
+      return !a->TaskDone;
+    }
+    return readsBefore(a->posmop, b->posmop);
+  });
+  engine::GameObject* tiles = PopGrid->findChild(kListTiles);
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    DumoDrag& icon = *icons[i];
+    icon.posmop = places[i];
+    engine::GameObject* tile = tiles ? tiles->findChild(icon.gameObject().name()) : nullptr;
+    if (tile) {
+      tile->setActive(!icon.TaskDone);
+      engine().tweens().moveLocalTo(*tile, places[i], kCloseUpSeconds);
+    }
+    // The icon in the finger goes to its new place when it is let go.
+    if (&icon != this) {
+      engine().tweens().moveLocalTo(icon.gameObject(), places[i], kCloseUpSeconds);
+    }
+  }
+  if (myscroll && myscroll->content) {
+    if (const std::optional<engine::Vec3> start = myscroll->startPosition()) {
+      engine().tweens().moveTo(*myscroll->content, *start, kCloseUpSeconds);
     }
   }
 }

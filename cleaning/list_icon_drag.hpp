@@ -24,6 +24,13 @@
 // shows, and the icon loses its collider for good. The test compares x and y
 // only: a flat sprite has no depth, and the dummy need not share the slot's z.
 //
+// The cupboard's list shows only the pieces still to place: after each
+// placement the pieces left close up into the first places of the list, in
+// their order, the placed piece's tile (a child of the list's "Tiles" of the
+// icon's name, if there is one) goes, and the list slides back to its start,
+// so the next piece is always in view. The pipe's list is one short row that
+// is never scrolled and has no tiles; it stays as it is.
+//
 // An icon's picture is its Image when the list is UI, otherwise its sprite.
 // The dummy sprite is drawn where the icon is: as a child of the icon it moves
 // with it; kept outside the list (so that the list's clipping cannot cut it
@@ -34,6 +41,7 @@ class DumoDrag final : public engine::Behaviour {
   static constexpr int kPipePieces = 7;
   static constexpr int kCupboardPieces = 12;
   static constexpr double kCloseDelay = 2.0;
+  static constexpr float kCloseUpSeconds = 0.25f;
 
   // The pieces placed so far, shared by the icons of both lists. It starts at
   // 0 on every scene load: a list left half done would otherwise carry its
@@ -78,6 +86,7 @@ class DumoDrag final : public engine::Behaviour {
   void keepDummyOnIcon();
   bool dummyInSlot() const;
   void place();
+  void closeUpList();
   void closePipeLater();
   void closeCupboardLater();
 };

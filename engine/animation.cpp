@@ -60,8 +60,11 @@ void Animator::raiseEvents(float from, float to) {
   for (const auto& event : clip.events) {
     // An event fires when the play head passes it: (from, to].
     if (event.time > from && event.time <= to) {
+      // An event names the object it calls, or else calls the animated object itself.
       OperationCall call = event.call;
-      call.target = gameObject();
+      if (!call.target) {
+        call.target = gameObject();
+      }
       invokeCall(call);
     }
   }

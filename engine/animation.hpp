@@ -24,7 +24,7 @@ struct AnimationCurve {
 
 struct AnimationEvent {
   float time = 0;
-  OperationCall call;  // its target is the animator's own object
+  OperationCall call;  // without a target it calls the animator's own object
 };
 
 struct AnimationClip {

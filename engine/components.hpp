@@ -182,6 +182,9 @@ class ScrollView : public Component {
   // Moves the content by the finger's way along the axis since the press,
   // stopped where either end of the content would come inside the viewport.
   void dragTo(Vec2 pointer);
+  // Where the content stood when the list was first touched (its start, as the
+  // scene put it); empty before any touch.
+  std::optional<Vec3> startPosition() const { return home_; }
 
  private:
   // The box of every sprite and image below `content`, shown or not, so that

@@ -86,16 +86,18 @@ class ListIconDragTest : public CleaningFixture {
     sounds->spirites = *sparkles;
   }
 
-  // Takes icon i to its own slot and, when `placeIt`, holds it there for the
-  // step that finds it inside; the finger stays down.
+  // Takes icon i from wherever it is in the list to `to` and holds it there
+  // for the step that finds it inside; the finger stays down.
   void hold(int i, Vec2 to) {
-    press(iconAt(i));
+    press(icons[static_cast<std::size_t>(i)].icon->position().xy());
     moveTo(to);
     step();
   }
+  // Places icon i and lets the cupboard's list close up behind it.
   void place(int i) {
     hold(i, slotAt(i));
     release(slotAt(i));
+    seconds(DumoDrag::kCloseUpSeconds + 0.05, kStep);
   }
 
   GameObject* popUp = nullptr;
@@ -138,13 +140,17 @@ TEST_F(ListIconDragTest, AnIconHeldInItsSlotOverManyFramesIsCountedOnce) {
   EXPECT_FALSE(scroll->enabled()) << "still held: the list stays locked";
 
   release(slotAt(1));
-  EXPECT_EQ(a.icon->localPosition(), (Vec3{columnX(1), kRowY, 0})) << "back in its list place";
+  EXPECT_EQ(a.icon->localPosition(), (Vec3{columnX(2), kRowY, 0}))
+      << "to the end of the list, behind the pieces still to place";
+  seconds(DumoDrag::kCloseUpSeconds + 0.05, kStep);
+  EXPECT_EQ(icons[2].icon->localPosition(), (Vec3{columnX(1), kRowY, 0})) << "closed up";
+  EXPECT_EQ(icons[0].icon->localPosition(), (Vec3{columnX(0), kRowY, 0}));
   EXPECT_FALSE(spriteOf(*a.icon).enabled()) << "a placed icon stays hidden";
   EXPECT_FALSE(a.dummy->activeSelf());
   EXPECT_EQ(spriteOf(*a.dummy).sortingOrder, kDummyOrder);
   EXPECT_TRUE(scroll->enabled());
-  press(iconAt(1));
-  release(iconAt(1));
+  press(a.icon->position().xy());
+  release(a.icon->position().xy());
   EXPECT_EQ(DumoDrag::counter, 1) << "without a collider it is never taken again";
 }
 

@@ -481,14 +481,26 @@ TEST_F(BathroomCloseupTest, PlaysFromTheFirstTaskThroughTheMirrorAndTheToiletToT
       at(std::string(kToiletCloseup) + "/Tank Dust"), 2.0);
   EXPECT_FALSE(at(std::string(kToiletCloseup) + "/Tools/Duster").activeSelf());
 
+  // The gel shows on the bowl from where the stream lands, growing while it pours.
+  const std::string gel = std::string(kToiletCloseup) + "/Bowl Stain/Cleaner Layer";
   click(toiletButton("Cleaner"));
-  seconds(3.5);
+  EXPECT_EQ(at(gel).localScale().x, 0.0f);
+  seconds(1.6);
+  EXPECT_GT(sprite(std::string(kToiletCloseup) + "/Tools/Cleaner/Bottle/Stream").color.a, 0.9f);
+  EXPECT_GT(at(gel).localScale().x, 0.2f) << "pouring";
+  seconds(1.9);
+  EXPECT_TRUE(at(gel).activeInHierarchy());
+  EXPECT_EQ(at(gel).localScale().x, 1.0f) << "all of it on the bowl";
+  EXPECT_EQ(sprite(gel).color.a, 1.0f);
   click(toiletButton("Brush"));
   rub(at(std::string(kToiletCloseup) + "/Tools/Brush"),
       at(std::string(kToiletCloseup) + "/Bowl Stain"), 1.8);
+  EXPECT_GE(sprite(std::string(kToiletCloseup) + "/Bowl Stain/Foam").color.a, 1.0f)
+      << "the scrub works the gel into foam";
   click(toiletButton("Rinse"));
   rub(at(std::string(kToiletCloseup) + "/Tools/Rinse Spray"),
       at(std::string(kToiletCloseup) + "/Bowl Stain"), 1.8);
+  EXPECT_LE(sprite(gel).color.a, 0.0f) << "rinsed away with the foam";
   EXPECT_FALSE(at(kEnd).activeSelf()) << "the close-up stays a moment";
   seconds(ToiletDustRemove::kCloseDelay + 0.1);
 

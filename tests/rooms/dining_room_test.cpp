@@ -714,6 +714,37 @@ TEST_F(DiningCupboard, TheListScrollsByItsBackgroundStopsAtItsEndsAndKeepsStillU
   EXPECT_TRUE(first.getComponent<engine::SpriteRenderer>()->enabled()) << "back in the list";
 }
 
+// The list shows only what is still to place: after every piece, in any
+// order, the pieces left and their tiles fill the first places of the list,
+// no tile of a placed piece shows, and the next piece is in view.
+TEST_F(DiningCupboard, TheListClosesUpAfterEveryPieceWithNoEmptyFrame) {
+  cleanTheRoom();
+  tap(kDoor);
+  std::vector<GameObject*> left = icons();
+  std::vector<Vec3> places;
+  for (GameObject* icon : left) {
+    places.push_back(icon->localPosition());
+  }
+  GameObject& tiles = *at(kGrid).findChild("Tiles");
+  // From the end of the list, then from the middle, then the first: every way a child might.
+  for (std::size_t pick : {left.size() - 1, std::size_t{5}, std::size_t{0}, std::size_t{3}}) {
+    GameObject& taken = *left.at(pick);
+    SCOPED_TRACE(taken.name());
+    putAway(taken);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+    seconds(0.3);
+    EXPECT_FALSE(tiles.findChild(taken.name())->activeSelf()) << "no empty frame";
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      EXPECT_EQ(left[i]->localPosition(), places[i]) << left[i]->name();
+      GameObject& tile = *tiles.findChild(left[i]->name());
+      EXPECT_TRUE(tile.activeSelf()) << left[i]->name();
+      EXPECT_EQ(tile.localPosition(), places[i]) << left[i]->name();
+    }
+    const engine::Rect next = left.front()->getComponent<engine::BoxCollider2D>()->bounds();
+    EXPECT_TRUE(viewport().contains(next.center())) << "the next piece is in view";
+  }
+}
+
 // A visit left half done leaves nothing behind: the next one plays all twelve.
 TEST_F(DiningCupboard, ACupboardLeftHalfDoneIsPlayedInFullOnTheNextVisit) {
   cleanTheRoom();

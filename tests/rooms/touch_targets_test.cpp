@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/components.hpp"
@@ -23,6 +24,7 @@ namespace {
 struct SceneCase {
   const char* name;
   int scene;
+  std::vector<std::string_view> closeups;
 };
 
 void PrintTo(const SceneCase& scene, std::ostream* os) {
@@ -30,9 +32,14 @@ void PrintTo(const SceneCase& scene, std::ostream* os) {
 }
 
 const std::vector<SceneCase> kScenes{
-    {"MainMenu", kMainMenu}, {"RoomSelection", 1},        {"Loading", 2},
-    {"Bathroom", kBathroom}, {"DiningRoom", kDiningRoom}, {"Kitchen", kKitchen},
-    {"Bedroom", kBedroom}};
+    {"MainMenu", kMainMenu, {}},
+    {"RoomSelection", 1, {}},
+    {"Loading", 2, {}},
+    {"Bathroom", kBathroom, {"/Mirror Closeup", "/Toilet Closeup"}},
+    {"DiningRoom", kDiningRoom, {}},
+    {"Kitchen", kKitchen, {"/Sink Closeup", "/Pipe Closeup", "/Fridge Closeup"}},
+    {"Bedroom", kBedroom, {"/Window Closeup"}},
+};
 
 // 44 CSS px on the phone's screen, 390 CSS px high for the picture's 10 units.
 constexpr float kFinger = 44.0f / 39.0f;
@@ -95,6 +102,54 @@ class TouchTargets : public RoomFixture, public ::testing::WithParamInterface<Sc
     return orderOf_.at(under) > orderOf_.at(&button);
   }
 
+  // Probes what can be pressed now below `under` (a path prefix) at points on the edge of its
+  // finger-sized area; returns the misses.
+  std::vector<std::string> missedTargets(const std::string& under) {
+    std::vector<std::string> missed;
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      if (!object->activeInHierarchy() || !object->path().starts_with(under)) {
+        continue;
+      }
+      auto* button = object->getComponent<engine::Button>();
+      auto* collider = object->getComponent<engine::BoxCollider2D>();
+      const bool uiTarget =
+          button && button->enabled() && button->interactable && button->bounds().width() > 0;
+      const bool worldTarget =
+          !button && collider && collider->enabled() && engine.answersPointer(*object);
+      if (!uiTarget && !worldTarget) {
+        continue;
+      }
+      const engine::Rect drawn = uiTarget ? button->bounds() : collider->bounds();
+      const engine::Rect area = engine::Rect::around(
+          drawn.center(), {std::max(drawn.width(), kFinger), std::max(drawn.height(), kFinger)});
+      for (Vec2 p : probes(area)) {
+        if (!onScreen(p)) {
+          continue;
+        }
+        const auto reached = engine.pressTargetAt(p);
+        bool fine = false;
+        if (uiTarget) {
+          fine = reached.button == button ||
+                 (reached.button &&
+                  from(reached.button->bounds().center(), p) <= from(drawn.center(), p)) ||
+                 coveredInUi(*object, reached.uiUnder);
+        } else if (reached.object == object) {
+          fine = true;
+        } else if (reached.coveredByUi || coveredInWorld(*object, p)) {
+          fine = true;
+        } else if (reached.object) {
+          const auto* other = reached.object->getComponent<engine::BoxCollider2D>();
+          fine = other && from(other->bounds().center(), p) <= from(drawn.center(), p);
+        }
+        if (!fine) {
+          missed.push_back(object->path() + " at " + std::to_string(p.x) + ", " +
+                           std::to_string(p.y));
+        }
+      }
+    }
+    return missed;
+  }
+
   std::map<const GameObject*, std::size_t> orderOf_;
 };
 
@@ -126,49 +181,35 @@ TEST_P(TouchTargets, EveryPressableThingHasAFingerSizedTouchArea) {
 // A finger anywhere on the touch area of what can be pressed right now reaches it, unless
 // another target's centre is nearer or something drawn above covers that spot.
 TEST_P(TouchTargets, AFingerAnywhereOnATouchAreaReachesItsTarget) {
-  std::vector<std::string> missed;
-  for (GameObject* object : engine.objectsInHierarchyOrder()) {
-    if (!object->activeInHierarchy()) {
-      continue;
-    }
-    auto* button = object->getComponent<engine::Button>();
-    auto* collider = object->getComponent<engine::BoxCollider2D>();
-    const bool uiTarget =
-        button && button->enabled() && button->interactable && button->bounds().width() > 0;
-    const bool worldTarget =
-        !button && collider && collider->enabled() && engine.answersPointer(*object);
-    if (!uiTarget && !worldTarget) {
-      continue;
-    }
-    const engine::Rect drawn = uiTarget ? button->bounds() : collider->bounds();
-    const engine::Rect area = engine::Rect::around(
-        drawn.center(), {std::max(drawn.width(), kFinger), std::max(drawn.height(), kFinger)});
-    for (Vec2 p : probes(area)) {
-      if (!onScreen(p)) {
-        continue;
-      }
-      const auto reached = engine.pressTargetAt(p);
-      bool fine = false;
-      if (uiTarget) {
-        fine = reached.button == button ||
-               (reached.button &&
-                from(reached.button->bounds().center(), p) <= from(drawn.center(), p)) ||
-               coveredInUi(*object, reached.uiUnder);
-      } else if (reached.object == object) {
-        fine = true;
-      } else if (reached.coveredByUi || coveredInWorld(*object, p)) {
-        fine = true;
-      } else if (reached.object) {
-        const auto* other = reached.object->getComponent<engine::BoxCollider2D>();
-        fine = other && from(other->bounds().center(), p) <= from(drawn.center(), p);
-      }
-      if (!fine) {
-        missed.push_back(object->path() + " at " + std::to_string(p.x) + ", " +
-                         std::to_string(p.y));
-      }
-    }
-  }
+  const auto missed = missedTargets("/");
   EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
+}
+
+// The same in each close-up, opened over its room with every piece a child can take armed.
+TEST_P(TouchTargets, AFingerAnywhereOnATouchAreaInACloseUpReachesItsTarget) {
+  for (std::string_view root : GetParam().closeups) {
+    SCOPED_TRACE(root);
+    GameObject& closeup = at(root);
+    closeup.setActive(true);
+    for (GameObject* object : engine.objectsInHierarchyOrder()) {
+      if (object->path().starts_with(root)) {
+        for (auto* behaviour : object->getComponents<engine::Behaviour>()) {
+          if (engine::BehaviourRegistry::instance().answersPointer(*behaviour)) {
+            behaviour->setEnabled(true);
+            engine::setColliderEnabled(*object, true);
+            for (GameObject* o = object; o != &closeup; o = o->parent()) {
+              o->setActive(true);
+            }
+          }
+        }
+      }
+    }
+    step();
+    const auto missed = missedTargets(std::string(root) + "/");
+    EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
+    closeup.setActive(false);
+    step();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, TouchTargets, ::testing::ValuesIn(kScenes),
