@@ -160,6 +160,7 @@ int runGame(const AppOptions& options) {
   engine::Translations::setCatalogDirectory(
       catalogDirectory(platform::programDirectory(), assetDir));
   engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::setRightToLeftShown(runtime->shapesRightToLeft());
   engine::Translations::speak(
       startLanguage(options.language, engine.settings(), engine::Translations::systemLanguages()));
   // The desktop shows no ads unless --ads asks for the test ads. A run whose data lives elsewhere

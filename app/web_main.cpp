@@ -104,6 +104,7 @@ bool start(const app::AppOptions& options) {
   g.engine = std::make_unique<engine::Engine>(std::move(engineOptions));
   engine::Translations::setCatalogDirectory(app::catalogDirectory(std::nullopt, kAssetDir));
   engine::Translations::setSystemLanguages(platform::systemLanguages());
+  engine::Translations::setRightToLeftShown(g.runtime->shapesRightToLeft());
   engine::Translations::speak(app::startLanguage(options.language, g.engine->settings(),
                                                  engine::Translations::systemLanguages()));
   g.analytics = std::make_unique<ads::JsonLinesAnalytics>(kAnalyticsFile);

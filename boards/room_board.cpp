@@ -239,6 +239,72 @@ void RoomBoard::pointToTaskToDo() {
   }
 }
 
+// --- The next step ---------------------------------------------------------------
+
+namespace {
+
+bool takesPart(const engine::GameObject* object) {
+  const auto* collider = object ? object->getComponent<engine::BoxCollider2D>() : nullptr;
+  return collider && collider->isActiveAndEnabled();
+}
+
+bool carriedNow(const engine::GameObject* object) {
+  const auto* drag = object ? object->getComponent<Drag>() : nullptr;
+  return drag && drag->isActiveAndEnabled() && takesPart(object);
+}
+
+engine::Vec2 centreOf(const engine::GameObject& object) {
+  const auto* collider = object.getComponent<engine::BoxCollider2D>();
+  return collider ? collider->bounds().center() : object.position().xy();
+}
+
+}  // namespace
+
+std::optional<HandGesture> RoomBoard::armedStep() const {
+  for (std::size_t n = 0; n < tasks_.size(); ++n) {
+    const BoardTaskRefs& refs = tasks_[n];
+    if (traits_.tasks[n].kind == TaskKind::Tool) {
+      if (!carriedNow(refs.tool.get())) {
+        continue;
+      }
+      for (const auto& target : refs.targets) {
+        if (takesPart(target.get())) {
+          return HandGesture{HandGesture::Kind::Rub, centreOf(*refs.tool), centreOf(*target)};
+        }
+      }
+    } else if (refs.tool) {
+      for (const auto& item : refs.targets) {
+        if (carriedNow(item.get())) {
+          return HandGesture{HandGesture::Kind::Carry, centreOf(*item), centreOf(*refs.tool)};
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<HandGesture> RoomBoard::boardStep() const {
+  if (grid && grid->activeInHierarchy()) {
+    for (std::size_t n = 0; n < btns.size(); ++n) {
+      if (engine::Button* button = taskButton(n); button && button->interactable) {
+        return HandGesture{HandGesture::Kind::Tap, button->bounds().center(), {}};
+      }
+    }
+  }
+  // A thing fits the outline that shares its tag.
+  for (const auto& thing : things) {
+    if (!carriedNow(thing.get())) {
+      continue;
+    }
+    for (const auto& outline : things_shadow) {
+      if (takesPart(outline.get()) && outline->tag() == thing->tag()) {
+        return HandGesture{HandGesture::Kind::Carry, centreOf(*thing), centreOf(*outline)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // --- Arming a task -------------------------------------------------------------
 
 // The targets stay inert until the tool has arrived: only now do their

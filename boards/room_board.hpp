@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@
 // keeps no state of its own: which tasks were started shows only in their
 // buttons being non-interactable, and a new visit starts with all of them
 // interactable again.
+
+// What the showing hand shows a child (boards/showing_hand.hpp): take the
+// thing at `from` to `to` and rub there, carry it there, or tap at `from`.
+struct HandGesture {
+  enum class Kind { Rub, Carry, Tap };
+  Kind kind = Kind::Tap;
+  engine::Vec2 from;
+  engine::Vec2 to;
+};
 
 // How a task is armed once its tool has arrived.
 enum class TaskKind {
@@ -86,6 +96,11 @@ class RoomBoard : public engine::Behaviour {
   // The next button: an interstitial is asked for but never waited for, and
   // the room selection loads whether an ad shows or not.
   void OnclickNext();
+  // The room's next steps as the showing hand shows them. The task being
+  // played: its tool to a target still dirty, or its garbage to the bin.
+  std::optional<HandGesture> armedStep() const;
+  // Else the next task button while the board shows, or a loose thing to its outline.
+  std::optional<HandGesture> boardStep() const;
   // The settings button: pops the sound switch and the home button out, or
   // shrinks them away (see shell/settings_panel.hpp).
   void SettingBtnClicked();

@@ -122,6 +122,10 @@ add_custom_target(
   tidyhouse_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${TIDYHOUSE_WEB_SITE}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page_files} "${TIDYHOUSE_WEB_SITE}"
+  # The install manifest in every language of the catalogs (page.js links the browser's).
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web-manifests.py"
+          "${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/po"
+          "${TIDYHOUSE_WEB_SITE}"
   DEPENDS ${web_page_files} ${web_icons}
   COMMENT "Copying the web page")
 

@@ -16,6 +16,7 @@ struct Current {
   MessageCatalog catalog;
   std::uint64_t generation = 0;
   std::vector<std::string> systemLanguages;
+  bool rightToLeftShown = true;
 };
 
 Current& current() {
@@ -44,6 +45,12 @@ void Translations::speak(std::string_view code) {
     use(kSourceLanguage, MessageCatalog());
     return;
   }
+  if (shipped->rightToLeft && !current().rightToLeftShown) {
+    Log::warning(std::string(code) + " is written right to left, which this build cannot shape; " +
+                 "speaking English");
+    use(kSourceLanguage, MessageCatalog());
+    return;
+  }
   try {
     use(code, MessageCatalog::fromFile(catalogFile(code)));
   } catch (const CatalogError& error) {
@@ -68,6 +75,10 @@ void Translations::setSystemLanguages(std::vector<std::string> languages) {
 
 const std::vector<std::string>& Translations::systemLanguages() {
   return current().systemLanguages;
+}
+
+void Translations::setRightToLeftShown(bool shown) {
+  current().rightToLeftShown = shown;
 }
 
 const std::string& Translations::language() {

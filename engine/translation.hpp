@@ -32,6 +32,10 @@ class Translations {
   static void setSystemLanguages(std::vector<std::string> languages);
   static const std::vector<std::string>& systemLanguages();
 
+  // Whether the platform can shape right-to-left scripts; without it a right-to-left language is
+  // not spoken (its letters would show unjoined and backwards) and English is.
+  static void setRightToLeftShown(bool shown);
+
   static const std::string& language();
   static bool rightToLeft();
   static const MessageCatalog& catalog();

@@ -610,6 +610,10 @@ void Runtime::setListenerVolume(float volume) {
   impl_->audio->setListenerVolume(volume);
 }
 
+bool Runtime::shapesRightToLeft() const {
+  return impl_->texts->shapesRightToLeft();
+}
+
 float Runtime::listenerVolume() const {
   return impl_->audio->listenerVolume();
 }

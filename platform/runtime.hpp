@@ -105,6 +105,8 @@ class Runtime {
   void syncAudio(engine::Engine& engine);
   void setListenerVolume(float volume);  // 0 silences everything
   float listenerVolume() const;
+  // Whether texts in right-to-left scripts can be shaped (SDL2_ttf built with HarfBuzz).
+  bool shapesRightToLeft() const;
   std::optional<AudioVoiceState> audioVoice(const engine::AudioSource& source) const;
   // Without a sound device (headless): mixes `seconds` more of game time, into `audioOut` if
   // given, so that the mix keeps step with the game's clock (call once per frame, after

@@ -21,7 +21,7 @@ namespace {
 
 // The ring that fills around a button while it is held, and how much wider than the button.
 constexpr std::string_view kHoldRingSprite = "common/hold-ring.svg";
-constexpr float kHoldRingSize = 1.32f;
+constexpr float kHoldRingSize = 1.25f;
 
 // The outline colour of the art frames the game view.
 constexpr SDL_Color kBarColour{0x4a, 0x3b, 0x35, 255};

@@ -232,6 +232,13 @@ TextSetting TextCache::settingFor(const std::string& text) {
   return setting;
 }
 
+bool TextCache::shapesRightToLeft() {
+  TTF_Font* face = font(0, kProbePixels);
+  const bool shapes = TTF_SetFontDirection(face, TTF_DIRECTION_RTL) == 0;
+  TTF_SetFontDirection(face, TTF_DIRECTION_LTR);
+  return shapes;
+}
+
 bool TextCache::covered(const std::string& text) {
   const std::u32string characters = engine::codePoints(text);
   for (std::size_t face = 0; face < faceFiles_.size(); ++face) {

@@ -86,6 +86,8 @@ class TextCache {
   void beginFrame() { ++frame_; }
   void clear();
   std::uint64_t renders() const { return renders_; }
+  // Whether this build's SDL2_ttf shapes text with HarfBuzz, which right-to-left scripts need.
+  bool shapesRightToLeft();
 
  private:
   struct Entry {

@@ -3,7 +3,9 @@
 
 Every "text" field of a component of type "Text" in scenes/*.json and scenes/templates/*.json is
 a text a person reads, unless it holds no letter at all (the keypad's digits, the answer's "?").
-Usage: scene-texts.py OUTPUT.pot SCENE.json...
+A web app manifest (*.webmanifest) given among the files adds its "description"; its name is the
+game's, which the scenes hold already.
+Usage: scene-texts.py OUTPUT.pot SCENE.json... [MANIFEST.webmanifest]
 """
 import json
 import sys
@@ -33,7 +35,10 @@ def main():
         with open(scene, encoding="utf-8") as f:
             source = f.read()
         found = []
-        shown_texts(json.loads(source), found)
+        if scene.endswith(".webmanifest"):
+            found.append(json.loads(source)["description"])
+        else:
+            shown_texts(json.loads(source), found)
         for text in found:
             places.setdefault(text, []).append(scene)
     with open(output, "w", encoding="utf-8") as out:

@@ -34,7 +34,9 @@ void SoundSwitch::operations(engine::OperationTable<SoundSwitch>& ops) {
 }
 
 std::string_view SoundSwitch::key() const {
-  return bus == Bus::kMusic ? shell::kGameMusicKey : shell::kGameEffectsKey;
+  static constexpr std::array<std::string_view, 3> kKeys = {
+      shell::kGameMusicKey, shell::kGameEffectsKey, shell::kShowingHandKey};
+  return kKeys.at(static_cast<std::size_t>(bus));
 }
 
 void SoundSwitch::onEnable() {

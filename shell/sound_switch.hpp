@@ -11,8 +11,10 @@ namespace engine {
 class Engine;
 }  // namespace engine
 
-// The parents' two switches beside the sound switch in the settings panel: the music on or off,
-// and every other sound (effects and voices) on or off. The sound switch still silences both.
+// The parents' switches beside the sound switch in the settings panel: the music on or off,
+// every other sound (effects and voices) on or off, and the showing hand that shows an idle
+// child the next step (boards/showing_hand.hpp) on or off. The sound switch still silences
+// both sounds.
 // Each is one button whose picture shows its state; the choice is stored and holds in every
 // scene and every later run.
 namespace shell {
@@ -20,6 +22,7 @@ namespace shell {
 // 1: on, 0: off; a fresh install has neither and hears both.
 inline constexpr std::string_view kGameMusicKey = "GameMusic";
 inline constexpr std::string_view kGameEffectsKey = "GameEffects";
+inline constexpr std::string_view kShowingHandKey = "ShowingHand";
 
 // Sets the music and effects volumes from the stored choices.
 void applyStoredSoundSwitches(engine::Engine& engine);
@@ -28,8 +31,9 @@ void applyStoredSoundSwitches(engine::Engine& engine);
 
 class SoundSwitch : public engine::Behaviour {
  public:
-  enum class Bus { kMusic, kEffects };
-  static constexpr std::array<std::string_view, 2> kBusNames = {"music", "effects"};
+  // What the switch turns on and off ("bus" in the scene): a sound bus, or the showing hand.
+  enum class Bus { kMusic, kEffects, kShowingHand };
+  static constexpr std::array<std::string_view, 3> kBusNames = {"music", "effects", "hand"};
 
   void fields(engine::FieldVisitor& v) override;
   void onEnable() override;

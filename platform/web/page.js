@@ -16,6 +16,23 @@
   choice("scene", /^[0-9]$/);
   choice("ads", /^(none|fill|nofill|fail)$/);
   choice("network", /^(offline|carrier|wifi)$/);
+  choice("lang", /^[A-Za-z]{2,3}([_-][A-Za-z]{2})?$/);
+  // The install manifest in the browser's first language the game speaks (scripts/web-manifests.py
+  // writes one a catalog), English when it speaks none of them.
+  const manifests = ["de", "fr", "es", "it", "pt_BR", "nl", "pl", "tr", "ru", "el", "ar"];
+  const wanted = (query.get("lang") ? [query.get("lang")] : []).concat(navigator.languages || []);
+  for (const tag of wanted) {
+    const [language, territory] = tag.replace("-", "_").split("_");
+    const found = manifests.find((code) => code === language + "_" + (territory || "").toUpperCase()) ||
+        manifests.find((code) => code === language.toLowerCase()) ||
+        manifests.find((code) => code.split("_")[0] === language.toLowerCase());
+    if (found || language.toLowerCase() === "en") {
+      if (found) {
+        document.querySelector('link[rel="manifest"]').href = "manifest." + found + ".webmanifest";
+      }
+      break;
+    }
+  }
   // A feed other than the game's own must come from this page's own site.
   const feed = query.get("feed");
   if (feed !== null) {

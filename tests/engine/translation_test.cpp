@@ -220,6 +220,20 @@ TEST(Translations, SpeakingAMissingCatalogSpeaksEnglish) {
   EXPECT_FALSE(engine::Translations::rightToLeft());
 }
 
+TEST(Translations, ABuildThatCannotShapeSpeaksNoRightToLeftLanguage) {
+  engine::Translations::setCatalogDirectory(TIDYHOUSE_CATALOG_DIR);
+  engine::Translations::setRightToLeftShown(false);
+  engine::Translations::speak("ar");
+  EXPECT_EQ(engine::Translations::language(), "en");
+  engine::Translations::speak("el");
+  EXPECT_EQ(engine::Translations::language(), "el");
+  engine::Translations::setRightToLeftShown(true);
+  engine::Translations::speak("ar");
+  EXPECT_EQ(engine::Translations::language(), "ar");
+  EXPECT_TRUE(engine::Translations::rightToLeft());
+  engine::Translations::speak("en");
+}
+
 TEST(FillIn, PutsValuesInPlace) {
   struct Case {
     std::string pattern;

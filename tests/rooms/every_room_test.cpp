@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boards/room_board.hpp"
+#include "boards/showing_hand.hpp"
 #include "cleaning/drag.hpp"
 #include "cleaning/garbage_bin.hpp"
 #include "feedback/press_answer.hpp"
@@ -445,6 +446,50 @@ TEST_P(EveryRoom, HomeAndNextLeaveOnlyWhenHeld) {
     holdButton(row.path);
     EXPECT_EQ(engine.sceneIndex(), row.scene);
   }
+}
+
+// The showing hand: after six idle seconds it taps the task to take next; a
+// finger goes through it to the button, and it goes at once; after the task
+// has started it comes back no sooner than ten seconds later, now carrying the
+// tool to the dirt. The parents' setting keeps it away.
+TEST_P(EveryRoom, TheShowingHandComesAfterIdlingGoesAtATouchAndObeysTheSetting) {
+  constexpr std::string_view kHand = "/Showing Hand/Hand";
+  const auto fingertip = [this, kHand] {
+    return at(kHand).position().xy() + ShowingHand::kFingertip;
+  };
+  seconds(ShowingHand::kIdleSeconds - 0.5);
+  EXPECT_FALSE(at(kHand).activeSelf()) << "not before six idle seconds";
+  seconds(1);
+  ASSERT_TRUE(at(kHand).activeSelf());
+  EXPECT_FALSE(component<engine::Image>(kHand).raycastTarget) << "it never takes a touch";
+  const RoomTask& first = GetParam().tasks.front();
+  const Vec2 button = this->button(buttonOf(first)).bounds().center();
+  EXPECT_LT(engine::distance(Vec3{fingertip().x, fingertip().y, 0}, Vec3{button.x, button.y, 0}),
+            0.3f)
+      << "it taps the first task";
+
+  press(button);
+  EXPECT_FALSE(at(kHand).activeSelf()) << "gone at the first touch";
+  EXPECT_TRUE(this->button(buttonOf(first)).pressed()) << "the touch reached the button";
+  release(button);
+  seconds(RoomBoard::kGlideSeconds + 0.1);
+
+  seconds(ShowingHand::kAgainSeconds - 1);
+  EXPECT_FALSE(at(kHand).activeSelf()) << "not back before ten seconds";
+  seconds(1.5);
+  ASSERT_TRUE(at(kHand).activeSelf());
+  const Vec2 tool = grabPoint(at(first.tool));
+  EXPECT_LT(engine::distance(Vec3{fingertip().x, fingertip().y, 0}, Vec3{tool.x, tool.y, 0}),
+            first.items ? 8.0f : 0.5f)
+      << "it starts at what the child takes: the tool, or a piece for the bin";
+  seconds(4);
+  EXPECT_FALSE(at(kHand).activeSelf()) << "shown once";
+
+  engine.settings().setInt(ShowingHand::kSettingKey, 0);
+  loadRoom(GetParam().scene);
+  seconds(ShowingHand::kIdleSeconds + ShowingHand::kAgainSeconds);
+  EXPECT_FALSE(at(kHand).activeSelf()) << "turned off by the parents";
+  engine.settings().setInt(ShowingHand::kSettingKey, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, EveryRoom, ::testing::ValuesIn(kRooms),

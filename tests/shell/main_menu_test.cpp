@@ -467,6 +467,24 @@ class RealStoreMenuTest : public RealMainMenuTest {
   RealStoreMenuTest() : RealMainMenuTest(true) {}
 };
 
+// The parents' switch of the showing hand sits in the settings panel and
+// keeps its choice.
+TEST_F(RealMainMenuTest, TheHandSwitchTurnsTheShowingHandOffAndOn) {
+  click("/Privacy Notice/Box/Accept");
+  seconds(3.2);
+  click("/Canvas/Settings");
+  seconds(0.4);
+  constexpr std::string_view kSwitch = "/Canvas/HandSwitch";
+  ASSERT_TRUE(at(kSwitch).activeInHierarchy());
+  EXPECT_EQ(component<engine::Image>(kSwitch).sprite, "common/button-hand-on.svg");
+  click(kSwitch);
+  EXPECT_EQ(engine.settings().getInt("ShowingHand", 1), 0);
+  EXPECT_EQ(component<engine::Image>(kSwitch).sprite, "common/button-hand-off.svg");
+  click(kSwitch);
+  EXPECT_EQ(engine.settings().getInt("ShowingHand", 0), 1);
+  EXPECT_EQ(component<engine::Image>(kSwitch).sprite, "common/button-hand-on.svg");
+}
+
 // The exit panel's way out is a door that must be held like a room's home
 // button; its cross closes the panel and the game goes on.
 TEST_F(RealMainMenuTest, TheDoorQuitsOnlyWhenHeldAndTheCrossStaysInTheGame) {
