@@ -121,6 +121,7 @@ bool start(const app::AppOptions& options) {
        [](engine::Vec2 world) { return game->runtime->worldToWindow(*game->engine, world); },
        [] { return game->runtime->listenerVolume(); },
        [] { return game->runtime->renderStats().cachedRasterBytes; }});
+  platform::onPageVisibility([](bool visible) { game->runtime->setPageHidden(!visible); });
   platform::runEveryBrowserFrame([] {
     try {
       bool open = game->loop->runFrame();
