@@ -1,8 +1,9 @@
 #include "platform/scene_renderer.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,14 @@
 namespace platform {
 
 namespace {
+
+// The bits of a float, for the fingerprint of what a frame draws (the page's C++ library has no
+// std::bit_cast).
+std::uint32_t floatBits(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // The ring that fills around a button while it is held, and how much wider than the button.
 constexpr std::string_view kHoldRingSprite = "common/hold-ring.svg";
@@ -473,7 +482,7 @@ void SceneRenderer::noteValue(std::uint64_t value) {
 void SceneRenderer::note(const void* picture, const SDL_FRect& target, float angle, int flip,
                          SDL_Color color, SDL_Rect source) {
   noteValue(reinterpret_cast<std::uintptr_t>(picture));
-  const auto bits = [](float f) { return std::uint64_t{std::bit_cast<std::uint32_t>(f)}; };
+  const auto bits = [](float f) { return std::uint64_t{floatBits(f)}; };
   noteValue((bits(target.x) << 32) | bits(target.y));
   noteValue((bits(target.w) << 32) | bits(target.h));
   noteValue((bits(angle) << 32) | static_cast<std::uint32_t>(flip));
@@ -879,8 +888,7 @@ void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const Screen
   SDL_Rect part{0, 0, mask.width, mask.height};
   const float peak = kShineAlpha * alpha;
   if (measuring_) {
-    noteValue((std::uint64_t{std::bit_cast<std::uint32_t>(*centre)} << 32) |
-              std::bit_cast<std::uint32_t>(peak));
+    noteValue((std::uint64_t{floatBits(*centre)} << 32) | floatBits(peak));
     drawTexture(canvas, mask.width, mask.height, box, {255, 255, 255, 255}, &part);
     return;
   }
@@ -1013,7 +1021,7 @@ void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alph
   drawRaster(raster, ring, SDL_Color{255, 255, 255, static_cast<Uint8>(opaque / 4)});
   if (measuring_) {
     // The fan lies within the ring's box, noted above; how far it reaches is its look.
-    noteValue(std::bit_cast<std::uint32_t>(fill));
+    noteValue(floatBits(fill));
     ++drawn_;
     return;
   }
