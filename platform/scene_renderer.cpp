@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -20,14 +19,6 @@
 namespace platform {
 
 namespace {
-
-// The bits of a float, for the fingerprint of what a frame draws (the page's C++ library has no
-// std::bit_cast).
-std::uint32_t floatBits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // The ring that fills around a button while it is held, and how much wider than the button.
 constexpr std::string_view kHoldRingSprite = "common/hold-ring.svg";
@@ -86,6 +77,13 @@ std::string roundedRectSvg(float aspect) {
          number(height) + R"(" viewBox="0 0 )" + number(width) + " " + number(height) +
          R"("><rect width=")" + number(width) + R"(" height=")" + number(height) + R"(" rx=")" +
          number(radius) + R"(" fill="#fff"/></svg>)";
+}
+
+// The bits of a float, for fingerprints (the page's C++ library has no std::bit_cast).
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
 
 Uint8 toByte(float unit) {
@@ -482,7 +480,7 @@ void SceneRenderer::noteValue(std::uint64_t value) {
 void SceneRenderer::note(const void* picture, const SDL_FRect& target, float angle, int flip,
                          SDL_Color color, SDL_Rect source) {
   noteValue(reinterpret_cast<std::uintptr_t>(picture));
-  const auto bits = [](float f) { return std::uint64_t{floatBits(f)}; };
+  const auto bits = [](float f) { return std::uint64_t{bitsOf(f)}; };
   noteValue((bits(target.x) << 32) | bits(target.y));
   noteValue((bits(target.w) << 32) | bits(target.h));
   noteValue((bits(angle) << 32) | static_cast<std::uint32_t>(flip));
@@ -888,7 +886,7 @@ void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const Screen
   SDL_Rect part{0, 0, mask.width, mask.height};
   const float peak = kShineAlpha * alpha;
   if (measuring_) {
-    noteValue((std::uint64_t{floatBits(*centre)} << 32) | floatBits(peak));
+    noteValue((std::uint64_t{bitsOf(*centre)} << 32) | bitsOf(peak));
     drawTexture(canvas, mask.width, mask.height, box, {255, 255, 255, 255}, &part);
     return;
   }
@@ -1021,7 +1019,7 @@ void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alph
   drawRaster(raster, ring, SDL_Color{255, 255, 255, static_cast<Uint8>(opaque / 4)});
   if (measuring_) {
     // The fan lies within the ring's box, noted above; how far it reaches is its look.
-    noteValue(floatBits(fill));
+    noteValue(bitsOf(fill));
     ++drawn_;
     return;
   }
