@@ -188,7 +188,8 @@ std::optional<std::vector<SynthClip>> ClipCache::read(int sampleRate) const {
       return std::nullopt;
     }
     clip.samples.resize(samples);
-    if (samples > 0) {  // an empty vector's data() may be null, which memcpy must never get
+    // A clip of no samples has no storage to copy into (and is then found not to fit).
+    if (samples > 0) {
       std::memcpy(clip.samples.data(), data, samples * sizeof(std::int16_t));
     }
   }
