@@ -74,6 +74,7 @@ void windowSize(std::string_view text, AppOptions& options) {
   }
   options.width = width;
   options.height = height;
+  options.sizeGiven = true;
 }
 
 template <class T>
@@ -250,8 +251,10 @@ Options:
                            as if the player had come there from the main menu
   --headless               no window: offscreen drawing, no sound device
                            (needs --frames or --script)
-  --fullscreen             fill the screen
-  --size WxH               window size in pixels, 64x64 to 4096x4096 (default 1920x1080)
+  --fullscreen             start filling the screen (F11 or Alt+Enter switch at any time)
+  --size WxH               window size in pixels, 64x64 to 4096x4096 (default: the
+                           largest 16:9 window that fits the screen, or the size and
+                           place the window was left at; headless: 1920x1080)
   --frames N               stop after N frames, at most 216000 (with --script: run on
                            until N frames in all once the script has ended)
   --fixed-dt S             every frame advances S seconds, 0.001 to 1 (default with

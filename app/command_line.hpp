@@ -40,8 +40,11 @@ struct AppOptions {
   int startScene = 0;
   bool headless = false;
   bool fullscreen = false;
+  // The size --size asks for. Without it a window opens at the largest 16:9 size that fits the
+  // display (or where it was left), and a headless run draws at 1920 x 1080.
   int width = 1920;
   int height = 1080;
+  bool sizeGiven = false;
   std::optional<std::int64_t> frames;
   std::optional<double> fixedDt;
   std::filesystem::path screenshot;

@@ -83,9 +83,18 @@ double GameLoop::nextFrameSeconds() {
   return std::clamp(seconds, 0.0, kLongestFrame);
 }
 
+// While the window is away the game's time stands still: no frame is stepped, and the first
+// frame after the pause measures its time from the return, not from before the pause.
 bool GameLoop::runFrame() {
   if (!runtime_.pollEvents(engine_)) {
     return false;
+  }
+  if (runtime_.paused()) {
+    runtime_.waitWhilePaused();
+    return true;
+  }
+  if (runtime_.takeResumed()) {
+    lastFrame_ = std::chrono::steady_clock::now();
   }
   const double seconds = nextFrameSeconds();
   engine_.step(seconds);
@@ -124,11 +133,17 @@ int runGame(const AppOptions& options) {
     return 1;
   }
   const std::filesystem::path assetDir = *foundAssets;
+  const auto dataDir = options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir;
   platform::RuntimeOptions runtimeOptions;
   runtimeOptions.headless = options.headless;
   runtimeOptions.fullscreen = options.fullscreen;
   runtimeOptions.width = options.width;
   runtimeOptions.height = options.height;
+  // A window of no asked size fits the screen, and opens again where the player left it.
+  runtimeOptions.fitToDisplay = !options.headless && !options.sizeGiven;
+  if (runtimeOptions.fitToDisplay) {
+    runtimeOptions.windowPlaceFile = dataDir / "window.json";
+  }
   runtimeOptions.assetDir = assetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.makeClips = makeGameClips;
@@ -153,7 +168,6 @@ int runGame(const AppOptions& options) {
   engine::EngineOptions engineOptions;
   engineOptions.sceneFiles = sceneFiles(assetDir);
   engineOptions.artDirectory = assetDir / "art";
-  auto dataDir = options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir;
   engineOptions.settingsFile = dataDir / "settings.json";
   engineOptions.services = &runtime->services();
   engine::Engine engine(std::move(engineOptions));

@@ -31,6 +31,7 @@ void Drag::fields(engine::FieldVisitor& v) {
   v.state("offset", offset);
   v.state("posmop", posmop);
   v.state("Temp", Temp);
+  v.setting("onPickUp", onPickUp);
 }
 
 void Drag::start() {
@@ -52,6 +53,9 @@ void Drag::onPointerDown() {
   offset = gameObject().position() - engine::Vec3{finger.x, finger.y, 0};
   held_ = true;
   ActionDownEvent.raise();
+  for (const engine::OperationCall& call : onPickUp) {
+    engine::invokeCall(call);
+  }
 }
 
 // Every step puts the object at z = 0, whatever its home depth.

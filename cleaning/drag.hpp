@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/components.hpp"
 #include "engine/fields.hpp"
 #include "engine/game_object.hpp"
 #include "engine/math.hpp"
@@ -51,6 +52,8 @@ class Drag final : public engine::Behaviour {
   Notification ActionDownEvent;
   Notification ActionMoveEvent;
   Notification ActionUpEvent;
+  // Scene bindings run when the finger takes the object: a tool says its name.
+  std::vector<engine::OperationCall> onPickUp;
 
   void fields(engine::FieldVisitor& v) override;
 

@@ -57,7 +57,8 @@ set_target_properties(tidyhouse PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TIDYHOUSE
                                            SUFFIX ".js")
 set(web_exports _main _malloc _free _tidyhouse_fetch_done _tidyhouse_dump _tidyhouse_world_to_page
                 _tidyhouse_storage_ready _tidyhouse_storage_again _tidyhouse_storage_written
-                _tidyhouse_listener_volume _tidyhouse_raster_bytes)
+                _tidyhouse_listener_volume _tidyhouse_raster_bytes
+                _tidyhouse_page_visible)
 list(JOIN web_exports "," web_exports)
 target_link_options(
   tidyhouse PRIVATE

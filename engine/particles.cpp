@@ -25,6 +25,9 @@ void ParticleSystem::forEachSystem(void (ParticleSystem::*step)()) {
 
 void ParticleSystem::play() {
   forEachSystem(&ParticleSystem::startRun);
+  for (const OperationCall& call : onPlay) {
+    invokeCall(call);
+  }
 }
 
 void ParticleSystem::stop() {
@@ -122,6 +125,7 @@ void ParticleSystem::fields(FieldVisitor& v) {
   v.field("sortingOrder", s.sortingOrder);
   v.field("maxParticles", s.maxParticles);
   v.field("colors", s.colors);
+  v.setting("onPlay", onPlay);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/components.hpp"
 #include "engine/math.hpp"
 
 namespace engine {
@@ -54,6 +55,8 @@ class ParticleSystem : public Component {
   void fields(FieldVisitor& v) override;
 
   ParticleSettings settings;
+  // Scene bindings run each time play() starts a run: the sound that goes with a burst.
+  std::vector<OperationCall> onPlay;
 
   // Starts a run of this system and of the systems on its descendants. A
   // system that is still emitting carries on where it is.

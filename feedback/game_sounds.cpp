@@ -25,11 +25,12 @@ constexpr int kLowestSampleRate = 8000;
 // over 400 ms, see feedback/game_sounds.hpp). The music is the bed at -20; nothing rises more
 // than 6 LU above it, and the long textures and the voices sit under the short rewards.
 constexpr double kMusicLufs = -20.0;
-constexpr double kRewardLufs = -16.0;   // chimes, sparkles, celebrations
+constexpr double kRewardLufs = -17.0;   // the celebration of a finished close-up
+constexpr double kChimeLufs = -19.0;    // the chime of every burst: heard often
 constexpr double kFinaleLufs = -15.0;   // the room's fanfare and its "ta-da"
-constexpr double kTextureLufs = -19.0;  // rubbing and spraying, heard for long stretches
+constexpr double kTextureLufs = -21.0;  // rubbing and spraying, heard for long stretches
 constexpr double kClickLufs = -24.0;    // the dry clicks of buttons and switches
-constexpr double kLandedLufs = -18.0;   // the pop of an item landing
+constexpr double kLandedLufs = -19.0;   // the pop of an item landing
 constexpr double kVoiceLufs = -21.0;    // a tool's name: under the sounds of the play
 // No sample of a clip goes over this, whatever its loudness asks.
 constexpr double kClipPeakCeilingDb = -1.1;
@@ -279,8 +280,8 @@ struct Syllable {
   Vowel vowel;
 };
 
-// A sung stand-in for a spoken tool name: a cheerful "ta-da" whose syllables loosely follow
-// the vowels of the name, the last one held with vibrato.
+// A sung stand-in for a spoken tool name, said when a child picks the tool up: a cheerful "ta-da"
+// whose syllables loosely follow the vowels of the name, the last one held with vibrato.
 struct VoiceMotif {
   const char* name;
   int tonic;
@@ -290,20 +291,14 @@ struct VoiceMotif {
 std::vector<VoiceMotif> voiceMotifs() {
   using enum Vowel;
   return {
-      {"vo-blower", pitch("D5"), {{0, 0.16, kO}, {7, 0.46, kE}}},
       {"vo-boom", pitch("G4"), {{7, 0.13, kA}, {12, 0.55, kU}}},
       {"vo-dust-remover",
        pitch("A4"),
        {{0, 0.11, kU}, {2, 0.11, kI}, {4, 0.11, kO}, {7, 0.42, kE}}},
-      {"vo-paintbrush", pitch("C5"), {{4, 0.15, kE}, {0, 0.15, kA}, {7, 0.45, kA}}},
       {"vo-shower", pitch("Bb4"), {{0, 0.14, kO}, {4, 0.14, kA}, {9, 0.45, kE}}},
       {"vo-spider-boom", pitch("G4"), {{0, 0.11, kA}, {4, 0.11, kE}, {12, 0.5, kU}}},
       {"vo-sponge", pitch("E5"), {{-5, 0.14, kA}, {0, 0.5, kO}}},
       {"vo-viper", pitch("C5"), {{0, 0.15, kI}, {12, 0.45, kE}}},
-      {"vo-pluck-leaves", pitch("A4"), {{0, 0.1, kA}, {7, 0.1, kA}, {4, 0.1, kI}, {12, 0.42, kI}}},
-      {"vo-put-strawberry",
-       pitch("F4"),
-       {{0, 0.1, kU}, {4, 0.1, kO}, {7, 0.1, kE}, {9, 0.1, kI}, {12, 0.4, kA}}},
   };
 }
 
@@ -485,12 +480,12 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate,
 
   keep("rub", kTextureLufs, [=] { return rub(sampleRate); });
   keep("pop", kLandedLufs, [=] { return pop(sampleRate); });
-  keep("chime-1", kRewardLufs, [=] {
+  keep("chime-1", kChimeLufs, [=] {
     return chime(
         sampleRate, 0.75,
         {{0.0, pitch("C6")}, {0.075, pitch("E6")}, {0.15, pitch("G6")}, {0.225, pitch("C7")}});
   });
-  keep("chime-2", kRewardLufs, [=] {
+  keep("chime-2", kChimeLufs, [=] {
     return chime(sampleRate, 0.85,
                  {{0.0, pitch("D6")},
                   {0.065, pitch("G6")},
@@ -498,7 +493,7 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate,
                   {0.195, pitch("D7")},
                   {0.26, pitch("G7")}});
   });
-  keep("chime-3", kRewardLufs, [=] {
+  keep("chime-3", kChimeLufs, [=] {
     return chime(sampleRate, 0.85,
                  {{0.0, pitch("F6")},
                   {0.08, pitch("A6")},
@@ -506,7 +501,7 @@ std::vector<engine::synthesis::SynthClip> synthesizeGameClips(int sampleRate,
                   {0.3, pitch("A6")},
                   {0.3, pitch("F7")}});
   });
-  keep("sparkle", kRewardLufs, [=] { return sparkle(sampleRate); });
+  keep("sparkle", kChimeLufs, [=] { return sparkle(sampleRate); });
   keep("spray", kTextureLufs, [=] { return spray(sampleRate); });
   keep("click-1", kClickLufs, [=] { return tick(sampleRate); });
   keep("click-2", kClickLufs, [=] { return boop(sampleRate, Wave::kSine, 840.0, 0.5); });

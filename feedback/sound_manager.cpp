@@ -188,43 +188,43 @@ void SoundManager_Own::b_light_off() {
 // --- Voice-overs ----------------------------------------------------------
 
 void SoundManager_Own::v_o_blower() {
-  play(vo_blowr, "vo_blowr");
+  sayVoiceOver(vo_blowr, "vo_blowr");
 }
 
 void SoundManager_Own::v_o_boom() {
-  play(vo_boom, "vo_boom");
+  sayVoiceOver(vo_boom, "vo_boom");
 }
 
 void SoundManager_Own::v_o_dust_remover() {
-  play(vo_dust_remover, "vo_dust_remover");
+  sayVoiceOver(vo_dust_remover, "vo_dust_remover");
 }
 
 void SoundManager_Own::v_o_dust_paint_brush() {
-  play(vo_paintbrush, "vo_paintbrush");
+  sayVoiceOver(vo_paintbrush, "vo_paintbrush");
 }
 
 void SoundManager_Own::v_o_shower() {
-  play(vo_shower, "vo_shower");
+  sayVoiceOver(vo_shower, "vo_shower");
 }
 
 void SoundManager_Own::v_o_spider() {
-  play(vo_spider_boom, "vo_spider_boom");
+  sayVoiceOver(vo_spider_boom, "vo_spider_boom");
 }
 
 void SoundManager_Own::v_o_spounge() {
-  play(vo_spounge, "vo_spounge");
+  sayVoiceOver(vo_spounge, "vo_spounge");
 }
 
 void SoundManager_Own::v_o_viper() {
-  play(vo_viper, "vo_viper");
+  sayVoiceOver(vo_viper, "vo_viper");
 }
 
 void SoundManager_Own::v_o_pluck_leaves() {
-  play(vo_pluck_leaves, "vo_pluck_leaves");
+  sayVoiceOver(vo_pluck_leaves, "vo_pluck_leaves");
 }
 
 void SoundManager_Own::v_o_put_strawberry() {
-  play(vo_put_strawberry, "vo_put_strawberry");
+  sayVoiceOver(vo_put_strawberry, "vo_put_strawberry");
 }
 
 // --- Particles moved to where they are needed -----------------------------
@@ -357,6 +357,17 @@ void SoundManager_Own::play(const engine::ClipRef& clip, std::string_view what) 
   }
   Controller->clip = clip;
   Controller->play();
+}
+
+// A tool's name when a child picks the tool up: said once, then not again for a few seconds,
+// however often tools are taken and dropped meanwhile.
+void SoundManager_Own::sayVoiceOver(const engine::ClipRef& clip, std::string_view what) {
+  const double now = engine().time().time;
+  if (now - lastVoiceOver_ < kVoiceOverGapSeconds) {
+    return;
+  }
+  lastVoiceOver_ = now;
+  play(clip, what);
 }
 
 void SoundManager_Own::playRandom(const std::vector<engine::ClipRef>& pool, std::string_view what) {

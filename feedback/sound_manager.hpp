@@ -27,6 +27,10 @@ class SoundManager_Own : public engine::Behaviour {
   // scene, so the first manager of the next scene takes over.
   static inline engine::Ref<SoundManager_Own> Instance;
 
+  // A tool's name is said at most this often, so that picking tools up and putting them down
+  // again does not chatter.
+  static constexpr double kVoiceOverGapSeconds = 4.0;
+
   void fields(engine::FieldVisitor& v) override;
   void awake() override;
   void start() override;
@@ -133,6 +137,7 @@ class SoundManager_Own : public engine::Behaviour {
   static constexpr int kFrictionClip = 12;
 
   void play(const engine::ClipRef& clip, std::string_view what);
+  void sayVoiceOver(const engine::ClipRef& clip, std::string_view what);
   void playRandom(const std::vector<engine::ClipRef>& pool, std::string_view what);
   const engine::ClipRef* clickClip(int index, std::string_view what) const;
   bool hasController() const;
@@ -143,4 +148,5 @@ class SoundManager_Own : public engine::Behaviour {
 
   engine::Ref<engine::AudioSource> Controller;
   engine::Vec3 pos{};
+  double lastVoiceOver_ = -kVoiceOverGapSeconds;  // game time the last name was said
 };

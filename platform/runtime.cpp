@@ -24,13 +24,14 @@
 #include "platform/text_cache.hpp"
 #include "platform/view.hpp"
 #include "platform/wav_writer.hpp"
+#include "platform/window_state.hpp"
 
 namespace platform {
 
 namespace {
 
-constexpr int kSmallestWindowWidth = 320;
-constexpr int kSmallestWindowHeight = 180;
+// While the window is away, the game looks for its return this often.
+constexpr int kPausedWaitMs = 100;
 constexpr int kMixerFrequency = SoundMixer::kSampleRate;
 // Frames the device asks for at a time: about 23 ms, short enough that a tap sounds at once.
 constexpr Uint16 kDeviceFrames = 1024;
@@ -198,8 +199,12 @@ struct Runtime::Impl {
   std::optional<SDL_FingerID> finger;  // the one finger that drives the pointer
   // The engine's listener volume, as last handed to the mixer.
   std::optional<float> gameListenerVolume;
+  std::unique_ptr<WindowState> windowState;
+  bool isPage = false;
+  bool soundPaused = false;  // the mixer's channels and music are paused with the game
 
   ~Impl() {
+    windowState.reset();  // keeps the window's place while the window is still there
     preparer.reset();
     scene.reset();
     texts.reset();
@@ -235,6 +240,7 @@ struct Runtime::Impl {
   void waitForNextFrame();
   void openAudioDevice();
   bool openAudioOut(std::string& error);
+  void followPause();
   void ensureFrame(int width, int height);
   // The one mapping of the frame: window coordinates (CSS pixels in a page) -> output pixels ->
   // letterbox -> world. The drawing, every touch and click, and the page's state hook use it.
@@ -279,11 +285,17 @@ bool Runtime::Impl::openWindow(std::string& error) {
   if (headless) {
     flags |= SDL_WINDOW_HIDDEN;
   }
-  const int width = std::max(options.width, kSmallestWindowWidth);
-  const int height = std::max(options.height, kSmallestWindowHeight);
+  isPage = std::string_view(SDL_GetCurrentVideoDriver()) == "emscripten";
+  windowState = std::make_unique<WindowState>(WindowState::Options{
+      .fitToDisplay = options.fitToDisplay && !headless,
+      .placeFile = headless ? std::filesystem::path() : options.windowPlaceFile,
+      .isPage = isPage});
+  const WindowPlace place =
+      windowState->openingPlace(std::max(options.width, kSmallestWindowWidth),
+                                std::max(options.height, kSmallestWindowHeight));
   auto create = [&](Uint32 windowFlags) {
-    window = SDL_CreateWindow("Tidyhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, windowFlags);
+    window =
+        SDL_CreateWindow("Tidyhouse", place.x, place.y, place.width, place.height, windowFlags);
     if (!window) {
       error = headless ? sdlError("cannot create the offscreen window")
                        : "cannot open a window (" + std::string(SDL_GetError()) +
@@ -291,6 +303,7 @@ bool Runtime::Impl::openWindow(std::string& error) {
       return false;
     }
     SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    windowState->follow(window);
     return true;
   };
   // A window draws through the accelerated renderer at the display's own pixels (a page's canvas
@@ -398,6 +411,20 @@ bool Runtime::Impl::openAudioOut(std::string& error) {
     return false;
   }
   return true;
+}
+
+// The device stops asking the mixer for sound, so every voice, the music included, takes up
+// again where it was; a run that mixes into a file mixes nothing while the game's time stands
+// still.
+void Runtime::Impl::followPause() {
+  const bool paused = windowState->paused();
+  if (paused == soundPaused) {
+    return;
+  }
+  soundPaused = paused;
+  if (audioDevice != 0) {
+    SDL_PauseAudioDevice(audioDevice, paused ? 1 : 0);
+  }
 }
 
 void Runtime::Impl::ensureFrame(int width, int height) {
@@ -538,6 +565,9 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     if (isPlayerInput(event.type)) {
       impl.lastInput = std::chrono::steady_clock::now();
     }
+    if (impl.windowState->handle(event)) {
+      continue;
+    }
     switch (event.type) {
       case SDL_QUIT:
         open = false;
@@ -594,7 +624,41 @@ bool Runtime::pollEvents(engine::Engine& engine) {
   if (impl.mouseHeld || impl.finger) {
     impl.lastInput = std::chrono::steady_clock::now();
   }
+  impl.followPause();
   return open && !quitRequested();
+}
+
+bool Runtime::paused() const {
+  return impl_->windowState->paused();
+}
+
+bool Runtime::takeResumed() {
+  return impl_->windowState->takeResumed();
+}
+
+void Runtime::waitWhilePaused() {
+  // A page returns to the browser, which calls again when the page is seen.
+  if (!impl_->isPage && paused()) {
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+  }
+}
+
+void Runtime::setPageHidden(bool hidden) {
+  impl_->windowState->setPageHidden(hidden);
+  impl_->followPause();
+}
+
+bool Runtime::soundPaused() const {
+  const SDL_AudioDeviceID device = impl_->audioDevice;
+  return device != 0 ? SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PAUSED : impl_->soundPaused;
+}
+
+bool Runtime::fullscreen() const {
+  return impl_->windowState->fullscreen();
+}
+
+void Runtime::toggleFullscreen() {
+  impl_->windowState->toggleFullscreen();
 }
 
 void Runtime::syncAudio(engine::Engine& engine) {

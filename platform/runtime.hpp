@@ -26,7 +26,11 @@ class AssetError : public std::runtime_error {
 struct RuntimeOptions {
   bool headless = false;  // SDL offscreen video driver, no sound device; same rendering code
   bool fullscreen = false;
-  int width = 1920, height = 1080;              // window (or offscreen target) size in pixels
+  int width = 1920, height = 1080;  // window (or offscreen target) size in pixels
+  // A window that opens at the largest 16:9 size fitting the display's usable area, or where it
+  // was left (windowPlaceFile), instead of at width x height. Never headless.
+  bool fitToDisplay = false;
+  std::filesystem::path windowPlaceFile;        // where the window's place is kept; empty: not kept
   std::filesystem::path assetDir;               // repository root: art/ lives below it
   std::optional<engine::Reachability> network;  // --network override; nullopt = read the machine's
                                                 // interfaces
@@ -99,6 +103,19 @@ class Runtime {
   // coordinates, Escape and the Android back key press the back key. False when the window
   // was closed or the game asked to quit.
   bool pollEvents(engine::Engine& engine);
+
+  // The game is paused while its window is away: without the focus, minimised or hidden (a page:
+  // only hidden, as its hook or SDL says). The music and the sounds pause with it; the game loop
+  // stops the game's time. takeResumed is true once after a pause has ended.
+  bool paused() const;
+  bool takeResumed();
+  // Waits a little for the window to come back, so that a paused game costs no CPU.
+  void waitWhilePaused();
+  void setPageHidden(bool hidden);
+  bool soundPaused() const;
+  // F11 and Alt+Enter do this too (in pollEvents).
+  bool fullscreen() const;
+  void toggleFullscreen();
 
   // Makes the audio device follow the engine's AudioSources and the listener volume; call once
   // per frame after Engine::step.

@@ -107,10 +107,14 @@
     timing: () => Module.tidyhouseTiming || {firstFrame: 0, frameMs: []},
   };
 
-  // A hidden page may be closed without warning: what the game wrote is kept first.
+  // A hidden page may be closed without warning: what the game wrote is kept first. The game
+  // pauses while hidden (its time, music and sounds) and goes on when seen again.
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden" && Module.tidyhouseStorage) {
       FS.syncfs(false, () => {});
+    }
+    if (Module._tidyhouse_page_visible) {
+      Module._tidyhouse_page_visible(document.visibilityState === "hidden" ? 0 : 1);
     }
   });
 

@@ -16,6 +16,7 @@ std::uintmax_t storageSignature = 0;
 bool storageSeen = false;
 std::function<bool()> everyFrame;
 WebStateHook stateHook;
+std::function<void(bool)> visibilityChanged;
 std::string lastAnswer;  // the hook's answers live until the next call
 
 // What the folder holds, folded into one number: a file written, renamed or removed changes it.
@@ -130,9 +131,19 @@ void setWebStateHook(WebStateHook hook) {
   stateHook = std::move(hook);
 }
 
+void onPageVisibility(std::function<void(bool visible)> changed) {
+  visibilityChanged = std::move(changed);
+}
+
 }  // namespace platform
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tidyhouse_page_visible(int visible) {
+  if (platform::visibilityChanged) {
+    platform::visibilityChanged(visible != 0);
+  }
+}
 
 EMSCRIPTEN_KEEPALIVE void tidyhouse_storage_ready() {
   // What the browser gave back is kept already; anything written from here on is not.

@@ -34,4 +34,8 @@ struct WebStateHook {
 };
 void setWebStateHook(WebStateHook hook);
 
+// Called at once whenever the page is hidden (false) or seen again (true), even while the
+// browser sends it no frames.
+void onPageVisibility(std::function<void(bool visible)> changed);
+
 }  // namespace platform

@@ -251,8 +251,22 @@ TEST_F(SoundManagerTest, EachSingleClipOperationPlaysItsClipFromTheStart) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(source->time(), 0);
     EXPECT_EQ(source->playSerial(), before + 1);
-    step(5);
+    // Past the gap between two tool names.
+    seconds(S::kVoiceOverGapSeconds + 0.1);
   }
+}
+
+TEST_F(SoundManagerTest, AToolsNameIsSaidAtMostOnceInAFewSeconds) {
+  manager->v_o_boom();
+  const auto said = source->playSerial();
+  seconds(S::kVoiceOverGapSeconds / 2);
+  manager->v_o_viper();
+  manager->v_o_boom();
+  EXPECT_EQ(source->playSerial(), said) << "picked up again too soon: nothing said";
+  seconds(S::kVoiceOverGapSeconds / 2 + 0.1);
+  manager->v_o_viper();
+  EXPECT_EQ(source->playSerial(), said + 1);
+  EXPECT_EQ(source->clip, manager->vo_viper);
 }
 
 TEST_F(SoundManagerTest, ThingsCollisionPlaysTheLandingClip) {

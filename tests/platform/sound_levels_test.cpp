@@ -42,21 +42,39 @@ void PrintTo(const LoudnessCase& c, std::ostream* out) {
 
 const std::vector<LoudnessCase>& loudnessCases() {
   static const std::vector<LoudnessCase> cases = {
-      {"music", -20.0},           {"rub", -19.0},
-      {"spray", -19.0},           {"pop", -18.0},
-      {"chime-1", -16.0},         {"chime-2", -16.0},
-      {"chime-3", -16.0},         {"sparkle", -16.0},
-      {"celebrate-1", -16.0},     {"celebrate-2", -16.0},
-      {"fanfare", -15.0},         {"ta-da", -15.0},
-      {"click-1", -24.0},         {"click-2", -24.0},
-      {"click-3", -24.0},         {"click-4", -24.0},
-      {"click-5", -24.0},         {"click-6", -24.0},
-      {"light-on", -24.0},        {"light-off", -24.0},
-      {"vo-blower", -21.0},       {"vo-boom", -21.0},
-      {"vo-dust-remover", -21.0}, {"vo-paintbrush", -21.0},
-      {"vo-shower", -21.0},       {"vo-spider-boom", -21.0},
-      {"vo-sponge", -21.0},       {"vo-viper", -21.0},
-      {"vo-pluck-leaves", -21.0}, {"vo-put-strawberry", -21.0},
+      // the bed
+      {"music", -20.0},
+      // long textures, under the music
+      {"rub", -21.0},
+      {"spray", -21.0},
+      {"pop", -19.0},
+      // the chime of every burst and the pop of a landing, heard often: at the music's level
+      {"chime-1", -19.0},
+      {"chime-2", -19.0},
+      {"chime-3", -19.0},
+      {"sparkle", -19.0},
+      // a finished close-up, a little over the music
+      {"celebrate-1", -17.0},
+      {"celebrate-2", -17.0},
+      // the finale
+      {"fanfare", -15.0},
+      {"ta-da", -15.0},
+      // clicks and switches, quiet
+      {"click-1", -24.0},
+      {"click-2", -24.0},
+      {"click-3", -24.0},
+      {"click-4", -24.0},
+      {"click-5", -24.0},
+      {"click-6", -24.0},
+      {"light-on", -24.0},
+      {"light-off", -24.0},
+      // the tools' names, under the play
+      {"vo-boom", -21.0},
+      {"vo-dust-remover", -21.0},
+      {"vo-shower", -21.0},
+      {"vo-spider-boom", -21.0},
+      {"vo-sponge", -21.0},
+      {"vo-viper", -21.0},
   };
   return cases;
 }

@@ -77,6 +77,13 @@ class BedroomTest : public RoomFixture {
 // Every field of every behaviour is wired: no reference is left empty and no
 // list is left without entries. The window's close-up and its tools are shown
 // first, so that the tools' holders have started and listed their hints.
+// No tool of the game is a blower, a paintbrush, leaves or a strawberry: those names are not
+// made, and their voice-over fields stay empty.
+bool isUnsaidName(const std::string& type, const std::string& field) {
+  return type == "SoundManager_Own" && (field == "vo_blowr" || field == "vo_paintbrush" ||
+                                        field == "vo_pluck_leaves" || field == "vo_put_strawberry");
+}
+
 TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
   at(kWindowCloseup).setActive(true);
   at(kWindowBoard).setActive(true);
@@ -88,6 +95,9 @@ TEST_F(BedroomTest, LeavesNoBehaviourFieldEmpty) {
   for (const auto& object : state["objects"]) {
     for (const auto& behaviour : object["behaviours"]) {
       for (const auto& [field, value] : behaviour["fields"].items()) {
+        if (isUnsaidName(behaviour["type"].get<std::string>(), field)) {
+          continue;
+        }
         const std::string where = object["path"].get<std::string>() + " " +
                                   behaviour["type"].get<std::string>() + "." + field;
         EXPECT_FALSE(value.is_null()) << where;

@@ -1,5 +1,5 @@
-// What a child hears over a whole room: the bathroom played to its finale by the real game,
-// its mix captured with --audio-out and measured.
+// What a child hears over a whole room: each room played to its finale by the real game, its
+// mix captured with --audio-out and measured.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/loudness.hpp"
@@ -25,8 +27,22 @@ struct Capture {
   int channels = 0;
 };
 
-// Plays the bathroom's all-tasks script with the given stored settings and reads back the mix.
-Capture playBathroomHeard(const std::string& settings) {
+struct PlayedRoom {
+  int buildIndex;
+  std::string_view script;
+};
+
+void PrintTo(const PlayedRoom& room, std::ostream* out) {
+  *out << room.script;
+}
+
+const PlayedRoom kRooms[] = {{kBathroom, "bathroom-all-tasks.txt"},
+                             {kDiningRoom, "dining-all-tasks.txt"},
+                             {kKitchen, "kitchen-all-tasks.txt"},
+                             {kBedroom, "bedroom-all-tasks.txt"}};
+
+// Plays a room's all-tasks script with the given stored settings and reads back the mix.
+Capture playHeard(const PlayedRoom& room, const std::string& settings) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tidyhouse-mix-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -35,9 +51,9 @@ Capture playBathroomHeard(const std::string& settings) {
   const std::filesystem::path wav = dir / "mix.wav";
   const std::string command =
       "TIDYHOUSE_ASSET_DIR='" + kSourceDir.string() + "' '" + TIDYHOUSE_BINARY +
-      "' --headless --size 320x180 --scene 3" + " --data-dir '" + dir.string() + "' --script '" +
-      (kSourceDir / "tests/rooms/scripts/bathroom-all-tasks.txt").string() + "' --audio-out '" +
-      wav.string() + "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+      "' --headless --size 320x180 --scene " + std::to_string(room.buildIndex) + " --data-dir '" +
+      dir.string() + "' --script '" + (kSourceDir / "tests/rooms/scripts" / room.script).string() +
+      "' --audio-out '" + wav.string() + "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(wav, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -62,14 +78,16 @@ Capture playBathroomHeard(const std::string& settings) {
   return capture;
 }
 
-TEST(SoundMix, ARoomToItsFinaleIsHeardAtAStreamingLoudnessUnderTheCeiling) {
-  const Capture mix = playBathroomHeard(R"({"PolicyOff": 1})");
+class SoundMix : public ::testing::TestWithParam<PlayedRoom> {};
+
+TEST_P(SoundMix, ARoomToItsFinaleIsHeardAtAStreamingLoudnessUnderTheCeiling) {
+  const Capture mix = playHeard(GetParam(), R"({"PolicyOff": 1})");
   ASSERT_EQ(mix.channels, 2);
   ASSERT_EQ(mix.sampleRate, 44100);
-  // The script runs about a minute and a half of game time at 1/60 s a frame; the file keeps
+  // The scripts run most of a minute of game time or more at 1/60 s a frame; the file keeps
   // step with that clock.
   const double seconds = static_cast<double>(mix.samples.size()) / 2 / mix.sampleRate;
-  EXPECT_GT(seconds, 60);
+  EXPECT_GT(seconds, 40);
   const platform::Loudness loudness = platform::measureLoudness(mix.samples, 2, mix.sampleRate);
   EXPECT_GE(loudness.integrated, -20.0);
   EXPECT_LE(loudness.integrated, -16.0);
@@ -80,8 +98,8 @@ TEST(SoundMix, ARoomToItsFinaleIsHeardAtAStreamingLoudnessUnderTheCeiling) {
 }
 
 // Without the music only the effects are heard, and so every stop: each one fades.
-TEST(SoundMix, EveryEffectOfARoomEndsWithoutAHardCut) {
-  const Capture effects = playBathroomHeard(R"({"PolicyOff": 1, "GameMusic": 0})");
+TEST_P(SoundMix, EveryEffectOfARoomEndsWithoutAHardCut) {
+  const Capture effects = playHeard(GetParam(), R"({"PolicyOff": 1, "GameMusic": 0})");
   ASSERT_EQ(effects.channels, 2);
   const std::vector<double> cuts = soundtest::hardCutsAt(effects.samples, 2, effects.sampleRate);
   EXPECT_TRUE(cuts.empty()) << cuts.size() << " steps from sound to silence, the first at "
@@ -90,6 +108,13 @@ TEST(SoundMix, EveryEffectOfARoomEndsWithoutAHardCut) {
       platform::measureLoudness(effects.samples, 2, effects.sampleRate);
   EXPECT_LE(loudness.truePeakDb, -1.0);
 }
+
+std::string roomNameOf(const ::testing::TestParamInfo<PlayedRoom>& info) {
+  const std::string_view script = info.param.script;
+  return std::string(script.substr(0, script.find('-')));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, SoundMix, ::testing::ValuesIn(kRooms), roomNameOf);
 
 }  // namespace
 }  // namespace roomtest
