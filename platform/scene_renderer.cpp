@@ -1,8 +1,8 @@
 #include "platform/scene_renderer.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -77,6 +77,13 @@ std::string roundedRectSvg(float aspect) {
          number(height) + R"(" viewBox="0 0 )" + number(width) + " " + number(height) +
          R"("><rect width=")" + number(width) + R"(" height=")" + number(height) + R"(" rx=")" +
          number(radius) + R"(" fill="#fff"/></svg>)";
+}
+
+// The bits of a float, for fingerprints (the page's C++ library has no std::bit_cast).
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
 
 Uint8 toByte(float unit) {
@@ -473,7 +480,7 @@ void SceneRenderer::noteValue(std::uint64_t value) {
 void SceneRenderer::note(const void* picture, const SDL_FRect& target, float angle, int flip,
                          SDL_Color color, SDL_Rect source) {
   noteValue(reinterpret_cast<std::uintptr_t>(picture));
-  const auto bits = [](float f) { return std::uint64_t{std::bit_cast<std::uint32_t>(f)}; };
+  const auto bits = [](float f) { return std::uint64_t{bitsOf(f)}; };
   noteValue((bits(target.x) << 32) | bits(target.y));
   noteValue((bits(target.w) << 32) | bits(target.h));
   noteValue((bits(angle) << 32) | static_cast<std::uint32_t>(flip));
@@ -879,8 +886,7 @@ void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const Screen
   SDL_Rect part{0, 0, mask.width, mask.height};
   const float peak = kShineAlpha * alpha;
   if (measuring_) {
-    noteValue((std::uint64_t{std::bit_cast<std::uint32_t>(*centre)} << 32) |
-              std::bit_cast<std::uint32_t>(peak));
+    noteValue((std::uint64_t{bitsOf(*centre)} << 32) | bitsOf(peak));
     drawTexture(canvas, mask.width, mask.height, box, {255, 255, 255, 255}, &part);
     return;
   }
@@ -1013,7 +1019,7 @@ void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alph
   drawRaster(raster, ring, SDL_Color{255, 255, 255, static_cast<Uint8>(opaque / 4)});
   if (measuring_) {
     // The fan lies within the ring's box, noted above; how far it reaches is its look.
-    noteValue(std::bit_cast<std::uint32_t>(fill));
+    noteValue(bitsOf(fill));
     ++drawn_;
     return;
   }
