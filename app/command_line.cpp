@@ -223,6 +223,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments) {
         result.options.headless = true;
       } else if (argument == "--fullscreen") {
         result.options.fullscreen = true;
+      } else if (argument == "--show-redraw") {
+        result.options.showRedraw = true;
+      } else if (argument == "--full-redraw") {
+        result.options.fullRedraw = true;
       } else if (argument.starts_with("-")) {
         throw UsageError{"unknown option " + shownInput(argument)};
       } else {
@@ -275,6 +279,8 @@ Options:
   --lang CODE              speak this language (en de fr es it pt_BR nl pl tr ru el ar),
                            before the grown-ups' choice and the system's; a list
                            "fr_CA:de" is tried in order, then English
+  --show-redraw            tint the parts of the screen each frame draws again
+  --full-redraw            draw every frame whole (to compare against)
 
 Environment:
   TIDYHOUSE_ASSET_DIR      read the scenes and art from this folder; otherwise they

@@ -40,6 +40,8 @@ struct AppOptions {
   int startScene = 0;
   bool headless = false;
   bool fullscreen = false;
+  bool showRedraw = false;  // tint what each frame draws again
+  bool fullRedraw = false;  // draw every frame whole
   // The size --size asks for. Without it a window opens at the largest 16:9 size that fits the
   // display (or where it was left), and a headless run draws at 1920 x 1080.
   int width = 1920;

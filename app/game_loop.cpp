@@ -80,7 +80,9 @@ double GameLoop::nextFrameSeconds() {
   auto now = std::chrono::steady_clock::now();
   double seconds = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
-  return std::clamp(seconds, 0.0, kLongestFrame);
+  // A rest while nothing moved is time the game's clock must count: a wait that began before
+  // it ends when it should. Only the rest of the frame is clamped.
+  return std::clamp(seconds, 0.0, kLongestFrame + runtime_.lastRestSeconds());
 }
 
 // While the window is away the game's time stands still: no frame is stepped, and the first
@@ -149,8 +151,8 @@ int runGame(const AppOptions& options) {
   runtimeOptions.makeClips = makeGameClips;
   runtimeOptions.audioOut = options.audioOut;
   runtimeOptions.clipNeeds.names = gameClipNames();
-  // A script may take screenshots at any frame.
-  runtimeOptions.screenshots = options.script.has_value() || !options.screenshot.empty();
+  runtimeOptions.showRedraw = options.showRedraw;
+  runtimeOptions.fullRedraw = options.fullRedraw;
   auto runtime = platform::Runtime::create(runtimeOptions, error);
   if (!runtime) {
     std::cerr << "error: " << engine::escapedText(error) << '\n';

@@ -11,14 +11,7 @@ std::string_view startLanguage(const std::optional<std::string>& flag,
                                const engine::SettingsStore& settings,
                                const std::vector<std::string>& systemLanguages) {
   if (flag) {
-    std::vector<std::string> listed;
-    std::string_view rest = *flag;
-    while (!rest.empty()) {
-      std::size_t colon = rest.find(':');
-      listed.emplace_back(rest.substr(0, colon));
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
-    return engine::chooseLanguage(listed);
+    return engine::chooseLanguage(engine::splitColonList(*flag));
   }
   if (auto chosen = engine::languageOfSetting(settings.getInt(engine::kLanguageSettingKey, 0))) {
     return *chosen;

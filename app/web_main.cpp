@@ -22,6 +22,7 @@
 #include "app/start_language.hpp"
 #include "engine/downloaded_images.hpp"
 #include "engine/dump.hpp"
+#include "engine/language.hpp"
 #include "engine/log.hpp"
 #include "engine/translation.hpp"
 #include "platform/icon_decoder.hpp"
@@ -77,10 +78,8 @@ bool start(const app::AppOptions& options) {
   runtimeOptions.assetDir = kAssetDir;
   runtimeOptions.network = options.services.network;
   runtimeOptions.fontFile = TIDYHOUSE_WEB_GAME_FONT;
-  for (std::string_view fonts = TIDYHOUSE_WEB_SCRIPT_FONTS; !fonts.empty();) {
-    const std::size_t colon = fonts.find(':');
-    runtimeOptions.scriptFontFiles.emplace_back(std::string(fonts.substr(0, colon)));
-    fonts = colon == std::string_view::npos ? std::string_view() : fonts.substr(colon + 1);
+  for (const std::string& font : engine::splitColonList(TIDYHOUSE_WEB_SCRIPT_FONTS)) {
+    runtimeOptions.scriptFontFiles.emplace_back(font);
   }
   runtimeOptions.keepFrames = false;
   runtimeOptions.storePageAddress = kStoreDetailsAddress;

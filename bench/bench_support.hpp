@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -53,5 +54,36 @@ inline engine::EngineOptions gameOptions() {
 inline void chooseRoom(const std::string& room) {
   SwitchScene::parent_name = room;
 }
+
+// What the measured frames drew, as counters: the share of frames drawn whole, the still
+// layer's compositions a frame, and the share of the screen drawn again a frame.
+class RedrawCounters {
+ public:
+  explicit RedrawCounters(const platform::Runtime& runtime) : start_(runtime.renderStats()) {}
+  // Runs frames that are not measured, and leaves them out of the counters.
+  template <class Frames>
+  void leaveOut(const platform::Runtime& runtime, Frames&& frames) {
+    const platform::RenderStats before = runtime.renderStats();
+    frames();
+    const platform::RenderStats after = runtime.renderStats();
+    start_.wholeFrames += after.wholeFrames - before.wholeFrames;
+    start_.layerCompositions += after.layerCompositions - before.layerCompositions;
+    start_.pixelsRedrawn += after.pixelsRedrawn - before.pixelsRedrawn;
+  }
+  void report(benchmark::State& state, const platform::Runtime& runtime, int width = 1920,
+              int height = 1080) const {
+    const platform::RenderStats now = runtime.renderStats();
+    const auto frames =
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["whole"] = static_cast<double>(now.wholeFrames - start_.wholeFrames) / frames;
+    state.counters["layers"] =
+        static_cast<double>(now.layerCompositions - start_.layerCompositions) / frames;
+    state.counters["redrawn"] = static_cast<double>(now.pixelsRedrawn - start_.pixelsRedrawn) /
+                                frames / (static_cast<double>(width) * height);
+  }
+
+ private:
+  platform::RenderStats start_;
+};
 
 }  // namespace benchsupport

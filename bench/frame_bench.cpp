@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ads/ads_sdk.hpp"
 #include "ads/test_ads_sdk.hpp"
@@ -186,5 +188,41 @@ BENCHMARK(BM_SceneSwitchLongestFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The yardstick of the frame budgets: one picture as large as the screen, every pixel half
+// transparent, blended over a frame at 1920 x 1080 by SDL's software renderer, as the headless
+// game draws. Frame costs are given in these blends (docs/performance.md).
+void BM_FullScreenBlend(benchmark::State& state) {
+  constexpr int kWidth = 1920;
+  constexpr int kHeight = 1080;
+  SDL_Surface* frame =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+  SDL_Texture* picture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STATIC, kWidth, kHeight)
+                                  : nullptr;
+  if (!picture) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = 0x80000000u | static_cast<Uint32>(i * 2654435761u & 0x00ffffffu);
+    }
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), kWidth * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+      SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+      SDL_RenderFlush(renderer);
+    }
+  }
+  if (picture) {
+    SDL_DestroyTexture(picture);
+  }
+  if (renderer) {
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_FreeSurface(frame);
+}
+BENCHMARK(BM_FullScreenBlend)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -338,6 +338,33 @@ void Engine::step(double seconds) {
   input_.backKeyDown_ = false;
 }
 
+Liveliness Engine::liveliness() const {
+  Liveliness live;
+  const TweenManager::Motion tweens = tweens_.motion();
+  bool ending = tweens.ending || input_.pointerHeld() || !posted_.empty() || pendingScene_ >= 0;
+  bool looping = tweens.running;
+  for (const Animator* animator : active<Animator>()) {
+    if (!animator->finished()) {
+      (animator->clip.loop ? looping : ending) = true;
+    }
+  }
+  for (const ParticleSystem* system : active<ParticleSystem>()) {
+    if (system->isPlaying() || !system->particles().empty()) {
+      ending = true;
+    }
+  }
+  live.moving = ending || looping;
+  live.onlyLoops = looping && !ending;
+  live.nextTimer = routines_.secondsToNextStep(time_.timeScale);
+  for (const AudioSource* source : active<AudioSource>()) {
+    if (source->isPlaying() && !source->loop && source->clip) {
+      const double left = std::max(0.0, source->clip->seconds - source->time());
+      live.nextTimer = std::min(left, live.nextTimer.value_or(left));
+    }
+  }
+  return live;
+}
+
 void Engine::endOfFrame() {
   for (auto& object : objects_) {
     object->purgeRemovedComponents();

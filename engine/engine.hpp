@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,6 +57,18 @@ struct EngineOptions {
 //   8. particles and sound clocks
 //   9. end of frame: removed components and destroyed objects go
 //  10. a scene load asked for during the frame replaces the scene
+// What the world does by itself from now on, so the platform can rest (draw nothing and wait
+// for input) while nothing moves, and wake in time for the next timed step.
+struct Liveliness {
+  // A running tween, a playing animation or particle system, a held pointer, a queued result or
+  // a scene load: the next frame differs from this one.
+  bool moving = false;
+  // What moves are endless loops only (idle pulses), which may be drawn at a calmer rate.
+  bool onlyLoops = false;
+  // Real seconds until a routine's wait or a sound ends; nullopt: nothing is timed.
+  std::optional<double> nextTimer;
+};
+
 class Engine {
  public:
   explicit Engine(EngineOptions options = {});
@@ -64,6 +77,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   void step(double seconds);
+  Liveliness liveliness() const;
 
   // Objects.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);

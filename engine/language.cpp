@@ -93,17 +93,21 @@ std::vector<std::string> environmentLanguages(const Environment& environment) {
   if (locale.empty() || locale == "C" || locale == "POSIX") {
     return {};
   }
-  std::vector<std::string> languages;
-  std::string_view list = value("LANGUAGE");
+  std::vector<std::string> languages = splitColonList(value("LANGUAGE"));
+  languages.emplace_back(locale);
+  return languages;
+}
+
+std::vector<std::string> splitColonList(std::string_view list) {
+  std::vector<std::string> entries;
   while (!list.empty()) {
-    std::size_t colon = list.find(':');
+    const std::size_t colon = list.find(':');
     if (std::string_view entry = list.substr(0, colon); !entry.empty()) {
-      languages.emplace_back(entry);
+      entries.emplace_back(entry);
     }
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
   }
-  languages.emplace_back(locale);
-  return languages;
+  return entries;
 }
 
 std::string_view chooseLanguage(const std::vector<std::string>& wanted) {

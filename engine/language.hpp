@@ -28,6 +28,8 @@ inline constexpr std::string_view kSourceLanguage = "en";
 // "POSIX" (or nothing is set) the game speaks English and LANGUAGE is not looked at, else
 // LANGUAGE, a list separated by colons, comes before the locale itself.
 using Environment = std::function<const char*(const char*)>;
+// The entries of a list separated by colons, as LANGUAGE writes it; empty entries are dropped.
+std::vector<std::string> splitColonList(std::string_view list);
 std::vector<std::string> environmentLanguages(const Environment& environment);
 
 // The shipped language for the first entry of `wanted` the game can speak; entries are locale

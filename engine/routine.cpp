@@ -57,6 +57,26 @@ RoutineManager::Routine* RoutineManager::find(std::uint64_t id) const {
   return it == routines_.end() ? nullptr : it->get();
 }
 
+std::optional<double> RoutineManager::secondsToNextStep(double timeScale) const {
+  std::optional<double> soonest;
+  auto due = [&soonest](double seconds) { soonest = std::min(seconds, soonest.value_or(seconds)); };
+  for (const auto& r : routines_) {
+    if (!r->ownerLive() || r->next >= r->steps.size()) {
+      due(0);  // ends at the next frame
+      continue;
+    }
+    const auto* wait = std::get_if<Wait>(&r->steps[r->next]);
+    if (!wait || !r->waiting) {
+      due(0);
+    } else if (wait->realtime) {
+      due(std::max(0.0, wait->seconds - r->waited));
+    } else if (timeScale > 0) {
+      due(std::max(0.0, wait->seconds - r->waited) / timeScale);
+    }
+  }
+  return soonest;
+}
+
 void RoutineManager::advance(double scaled, double unscaled) {
   std::vector<std::uint64_t> ids;
   for (const auto& r : routines_) {

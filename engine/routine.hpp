@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/object.hpp"
@@ -43,6 +44,9 @@ class RoutineManager {
   RoutineHandle start(Behaviour& owner);
   void stopAll(const Behaviour& owner);
   std::size_t runningCount() const { return routines_.size(); }
+  // Real seconds until the next step of any routine is due (0: at the next frame), at the
+  // time scale `timeScale`; nullopt when no routine can go on by itself.
+  std::optional<double> secondsToNextStep(double timeScale) const;
 
   // Called by the engine at the start of every frame.
   void beginFrame(std::uint64_t frame) { frame_ = frame; }

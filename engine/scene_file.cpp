@@ -32,14 +32,19 @@ namespace {
 // every mistake into an error that says where it is.
 class Reader {
  public:
-  Reader(const json& object, std::string where) : object_(object), where_(std::move(where)) {
+  // `where` names the object: "<file>: object /Room" (its fields follow a "."), or the file itself
+  // for the keys at a file's top (they follow a ": ").
+  enum class Level { Object, File };
+  Reader(const json& object, std::string where, Level level = Level::Object)
+      : object_(object), where_(std::move(where)), level_(level) {
     if (!object_.is_object()) {
       throw SceneError(where_ + ": expected an object");
     }
   }
 
   [[noreturn]] void fail(std::string_view key, const std::string& message) const {
-    throw SceneError(where_ + "." + std::string(key) + ": " + message);
+    throw SceneError(where_ + (level_ == Level::File ? ": " : ".") + std::string(key) + ": " +
+                     message);
   }
   const std::string& where() const { return where_; }
 
@@ -73,6 +78,7 @@ class Reader {
  private:
   const json& object_;
   std::string where_;
+  Level level_;
   std::set<std::string, std::less<>> used_;
 };
 
@@ -676,18 +682,23 @@ std::vector<GameObject*> SceneBuilder::loadText(std::string_view text, const std
 void SceneBuilder::useTemplates(const json& uses, const std::string& where) {
   if (!uses.is_array() ||
       !std::all_of(uses.begin(), uses.end(), [](const json& e) { return e.is_string(); })) {
-    throw SceneError(where + ".uses: expected a list of template files");
+    throw SceneError(where + ": uses: expected a list of template files");
   }
-  for (const auto& entry : uses) {
-    std::filesystem::path file = baseDirectory_ / entry.get<std::string>();
-    json shared = readJsonFile(file);
-    Reader library(shared, file.string());
-    const json* templates = library.get("templates");
-    if (!templates || !templates->is_object()) {
-      library.fail("templates", "expected an object of named templates");
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    std::filesystem::path file = baseDirectory_ / uses[i].get<std::string>();
+    // The error names the scene's field as well as the template file and its place.
+    try {
+      json shared = readJsonFile(file);
+      Reader library(shared, file.string(), Reader::Level::File);
+      const json* templates = library.get("templates");
+      if (!templates || !templates->is_object()) {
+        library.fail("templates", "expected an object of named templates");
+      }
+      library.finish();
+      addTemplates(*templates, file.string());
+    } catch (const SceneError& error) {
+      throw SceneError(where + ": uses[" + std::to_string(i) + "]: " + error.what());
     }
-    library.finish();
-    addTemplates(*templates, file.string());
   }
 }
 
@@ -705,7 +716,7 @@ std::vector<GameObject*> SceneBuilder::loadJson(const json& scene, const std::st
   templateFiles_.clear();
   templatesInUse_.clear();
   usesItself_.clear();
-  Reader top(scene, label);
+  Reader top(scene, label, Reader::Level::File);
   if (const json* uses = top.get("uses")) {
     useTemplates(*uses, label);
   }

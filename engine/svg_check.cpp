@@ -161,6 +161,10 @@ class SvgCheck {
   SvgCheck(const ViewBox& box, const std::string& file) : box_(box), file_(file) {}
 
   void check(std::string_view svg) {
+    // No text holds one; the rasteriser's parser would stop there and leak what it had begun.
+    if (const std::size_t nul = svg.find('\0'); nul != std::string_view::npos) {
+      throw SceneError(file_ + ": a NUL byte at " + std::to_string(nul) + ", which no SVG holds");
+    }
     // The rasteriser's parser: a tag starts at '<' in the text and ends at the next '>'.
     bool inTag = false;
     std::size_t mark = 0;
@@ -174,6 +178,9 @@ class SvgCheck {
         mark = i + 1;
         inTag = false;
       }
+    }
+    if (elements_ == 0) {
+      throw SceneError(file_ + ": not an SVG file (no <svg> element)");
     }
     for (std::size_t gradient = 0; gradient < stops_.size(); ++gradient) {
       if (stops_[gradient] == 1) {
@@ -193,7 +200,8 @@ class SvgCheck {
  private:
   [[noreturn]] void fail(const std::string& what, const std::string& element,
                          std::string_view attribute) const {
-    throw SceneError(file_ + ": " + what + " (" + element + ", " + shownInput(attribute) + ")");
+    throw SceneError(file_ + ": " + what + " (" + element +
+                     (attribute.empty() ? "" : ", " + shownInput(attribute)) + ")");
   }
 
   // Style sheets between tags hold declarations too; a transform among them may apply to any
@@ -244,6 +252,10 @@ class SvgCheck {
     if (++elements_ > kMostSvgElements) {
       fail("more than " + std::to_string(kMostSvgElements) + " elements", describe(name), "");
     }
+    // Without a root <svg> the rasteriser makes no picture and leaks what it had made.
+    if (elements_ == 1 && name != "svg") {
+      fail("the first element is not <svg>", describe(name), "");
+    }
     const std::string where = describe(name);
     if (name == "linearGradient" || name == "radialGradient") {
       stops_.push_back(0);
@@ -281,12 +293,21 @@ class SvgCheck {
       const std::size_t valueEnd = rest.find(rest[quote], quote + 1);
       const std::string_view value = rest.substr(
           quote + 1, valueEnd == std::string_view::npos ? valueEnd : valueEnd - quote - 1);
+      rootHasViewBox_ = rootHasViewBox_ || (elements_ == 1 && attributeName == "viewBox");
+      if (elements_ == 1 && (attributeName == "width" || attributeName == "height")) {
+        rootSide(value, where, attributeName);
+      }
       if (attributeName == "style") {
         declarations(value, where, stretch);
       } else {
         attribute(attributeName, value, where, stretch);
       }
       rest = valueEnd == std::string_view::npos ? std::string_view() : rest.substr(valueEnd + 1);
+    }
+    // The rasteriser sizes the picture by the root's own viewBox, as the game does: one written
+    // anywhere else would give the two different sizes (and the rasteriser leaks without one).
+    if (elements_ == 1 && !rootHasViewBox_) {
+      fail("the <svg> element has no viewBox of its own", where, "viewBox");
     }
     const double above = groups_.empty() ? 1.0 : groups_.back();
     const double total = above * stretch * sheetStretch_;
@@ -325,6 +346,15 @@ class SvgCheck {
       offset(numbers, where);
     } else if (name == "stroke-dasharray") {
       dashArray(numbers, where);
+    }
+  }
+
+  // The picture's own width or height, when it gives one: a size, more than nothing.
+  void rootSide(std::string_view value, const std::string& where, std::string_view name) const {
+    const std::vector<Number> numbers = numbersOf(value);
+    if (numbers.size() != 1 || !(numbers[0].value > 0)) {
+      fail("the picture's " + std::string(name) + " \"" + shownInput(value) + "\" is no size",
+           where, name);
     }
   }
 
@@ -370,6 +400,7 @@ class SvgCheck {
   const ViewBox& box_;
   const std::string& file_;
   std::size_t elements_ = 0;
+  bool rootHasViewBox_ = false;
   std::size_t numbers_ = 0;
   std::vector<double> groups_;  // the stretch of each open group, its parents' included
   double sheetStretch_ = 1;

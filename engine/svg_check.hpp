@@ -35,7 +35,8 @@ inline constexpr double kMostSvgDashes = 10'000'000;
 
 // Throws SceneError "<file>: <what is wrong> (<element>, <attribute>)" when `svg` is past one of
 // the limits above, or holds a gradient stop whose offset is outside 0 to 1 (0% to 100%), a
-// gradient of a single stop, or a number that is no number (1e39, which a float cannot hold).
+// gradient of a single stop, a number that is no number (1e39, which a float cannot hold), or a
+// NUL byte.
 // `box` is the picture's viewBox, for lengths given in percent.
 void checkSvgForRaster(std::string_view svg, const ViewBox& box, const std::string& file);
 

@@ -274,6 +274,17 @@ std::size_t TweenManager::activeCount() const {
       std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->done; }));
 }
 
+TweenManager::Motion TweenManager::motion() const {
+  Motion motion;
+  for (const auto& t : tweens_) {
+    if (!t->done && !t->paused) {
+      motion.running = true;
+      motion.ending = motion.ending || t->loops >= 0;
+    }
+  }
+  return motion;
+}
+
 void TweenManager::advance(float scaled, float unscaled) {
   // Tweens started during this loop are appended and wait for the next frame;
   // finished ones are only marked, so indices stay valid.

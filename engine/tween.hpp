@@ -77,6 +77,13 @@ class TweenManager {
   void killAll(const Object& target);
   bool isTweening(const Object& target) const;
   std::size_t activeCount() const;
+  // Whether any tween runs now (not paused, not finished), and whether one of them will end
+  // by itself (the others loop endlessly, as an idle pulse does).
+  struct Motion {
+    bool running = false;
+    bool ending = false;
+  };
+  Motion motion() const;
 
   // Called by the engine at the start of every frame.
   void beginFrame(std::uint64_t frame) { frame_ = frame; }

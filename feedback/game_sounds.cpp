@@ -242,10 +242,12 @@ Mix celebrateClimbing(int sampleRate) {
 Mix fanfare(int sampleRate) {
   Mix mix = oneShot(2.3, sampleRate, 0.3);
   const Timbre horn = softHorn();
+  // The chord is a vector: an initializer_list member would outlive the array behind it once
+  // the table is built, and be read after it is gone.
   struct Call {
     double start;
     double hold;
-    std::initializer_list<int> chord;
+    std::vector<int> chord;
   };
   const std::array calls = {
       Call{0.0, 0.12, {pitch("C5"), pitch("G4")}},
@@ -256,7 +258,9 @@ Mix fanfare(int sampleRate) {
       Call{1.06, 1.0, {pitch("C6"), pitch("E6"), pitch("G5")}},
   };
   for (const Call& call : calls) {
-    playChord(mix, horn, call.start, call.hold, call.chord, 0.22);
+    for (const int note : call.chord) {
+      play(mix, {.start = call.start, .hold = call.hold, .hz = noteHz(note), .gain = 0.22}, horn);
+    }
   }
   play(mix, {.start = 0.0, .hold = 0.84, .hz = noteHz(pitch("C3")), .gain = 0.35}, horn);
   play(mix, {.start = 1.06, .hold = 1.0, .hz = noteHz(pitch("C3")), .gain = 0.4}, horn);

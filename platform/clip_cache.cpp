@@ -188,7 +188,10 @@ std::optional<std::vector<SynthClip>> ClipCache::read(int sampleRate) const {
       return std::nullopt;
     }
     clip.samples.resize(samples);
-    std::memcpy(clip.samples.data(), data, samples * sizeof(std::int16_t));
+    // A clip of no samples has no storage to copy into (and is then found not to fit).
+    if (samples > 0) {
+      std::memcpy(clip.samples.data(), data, samples * sizeof(std::int16_t));
+    }
   }
   if (!body.ok() || !body.atEnd()) {
     return std::nullopt;

@@ -19,6 +19,10 @@ double phaseOf(std::uint64_t seed) {
   return std::fmod(static_cast<double>(seed % 1024) * std::numbers::phi, 1.0);
 }
 
+double shineCycle(double seconds, std::uint64_t phaseSeed) {
+  return std::fmod(seconds / kShinePeriod + phaseOf(phaseSeed), 1.0) * kShinePeriod;
+}
+
 }  // namespace
 
 engine::Vec2 jellyScale(double seconds, std::uint64_t phaseSeed) {
@@ -27,8 +31,13 @@ engine::Vec2 jellyScale(double seconds, std::uint64_t phaseSeed) {
   return {x, 1 / x};
 }
 
+double secondsToNextShine(double seconds, std::uint64_t phaseSeed) {
+  const double cycle = shineCycle(seconds, phaseSeed);
+  return cycle > kShineSweep ? kShinePeriod - cycle : 0;
+}
+
 std::optional<float> shineCentre(double seconds, std::uint64_t phaseSeed) {
-  double cycle = std::fmod(seconds / kShinePeriod + phaseOf(phaseSeed), 1.0) * kShinePeriod;
+  double cycle = shineCycle(seconds, phaseSeed);
   if (cycle > kShineSweep) {
     return std::nullopt;
   }

@@ -18,6 +18,8 @@ engine::Vec2 jellyScale(double seconds, std::uint64_t phaseSeed);
 // bottom right, once every couple of seconds. Where its middle is now, across the sprite (0 at
 // the top left corner, 1 at the bottom right); nullopt between sweeps.
 std::optional<float> shineCentre(double seconds, std::uint64_t phaseSeed);
+// Seconds from `seconds` until the next sweep starts (0 while one is under way).
+double secondsToNextShine(double seconds, std::uint64_t phaseSeed);
 // How strongly the band centred at `centre` lights the point (u, v) of the sprite's unit square
 // (u to the right, v down): 1 along its middle, falling to 0 at its edges.
 float shineStrength(float centre, float u, float v);

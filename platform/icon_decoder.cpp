@@ -17,7 +17,8 @@ struct Header {
   const char* type = nullptr;  // SDL2_image's name for the format
   int width = 0;
   int height = 0;
-  int scans = 1;  // a progressive JPEG's passes over the whole picture
+  int scans = 1;                 // a progressive JPEG's passes over the whole picture
+  const char* damage = nullptr;  // why the picture is refused before decoding, if it is
 };
 
 // A progressive JPEG is decoded in passes over the whole picture, one a scan: the game's icons
@@ -54,14 +55,28 @@ int clampedSide(std::uint32_t side) {
              : static_cast<int>(side);
 }
 
-// PNG: the signature, then the IHDR chunk with width and height.
+// PNG: the signature, then the IHDR chunk with width and height; damaged when a chunk runs past
+// the end of the bytes.
 std::optional<Header> pngHeader(std::string_view bytes) {
   static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
   if (bytes.size() < 24 || bytes.substr(0, 8) != std::string_view(kSignature, 8) ||
       bytes.substr(12, 4) != "IHDR") {
     return std::nullopt;
   }
-  return Header{"PNG", clampedSide(bigEndian(bytes, 16, 4)), clampedSide(bigEndian(bytes, 20, 4))};
+  // Every chunk must lie within the bytes: the PNG decoder reads a chunk that claims 64 MiB in a
+  // picture of 8 KiB to its claimed end, for seconds, before it finds nothing there.
+  Header header{"PNG", clampedSide(bigEndian(bytes, 16, 4)), clampedSide(bigEndian(bytes, 20, 4))};
+  for (std::size_t at = 8; at < bytes.size();) {
+    if (bytes.size() - at < 12 || bigEndian(bytes, at, 4) > bytes.size() - at - 12) {
+      header.damage = "a PNG chunk runs past the end of the picture";
+      break;
+    }
+    if (bytes.substr(at + 4, 4) == "IEND") {
+      break;
+    }
+    at += 12 + bigEndian(bytes, at, 4);
+  }
+  return header;
 }
 
 // JPEG: segments after the start marker until a start-of-frame segment, which holds
@@ -133,6 +148,10 @@ bool SdlIconDecoder::decode(std::string_view bytes, engine::DecodedImage& image,
   if (header->width <= 0 || header->height <= 0 || tooLarge(header->width, header->height)) {
     error = "a picture of " + sizeText(header->width, header->height) + ", over the limit of " +
             sizeText(largestSide_, largestSide_);
+    return false;
+  }
+  if (header->damage) {
+    error = header->damage;
     return false;
   }
   if (header->scans > kMostJpegScans) {

@@ -46,6 +46,15 @@ void PlainFills::fill(const SDL_Rect& area, SDL_Color color) {
   SDL_RenderCopy(renderer_, texture, nullptr, &area);
 }
 
+void PlainFills::keep(const SDL_Rect& area, SDL_Color color) {
+  const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+  for (Tinted& t : tinted_) {
+    if (t.width == area.w && t.height == area.h && t.rgb == rgb) {
+      t.used = true;
+    }
+  }
+}
+
 SDL_Texture* PlainFills::tinted(int width, int height, Uint32 rgb) {
   for (Tinted& t : tinted_) {
     if (t.width == width && t.height == height && t.rgb == rgb) {

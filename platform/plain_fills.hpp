@@ -22,6 +22,9 @@ class PlainFills {
   void beginFrame();
   // Fills `area` (whole pixels) with `color` over what is drawn.
   void fill(const SDL_Rect& area, SDL_Color color);
+  // Keeps what `fill` would use for `area` in `color` past the next beginFrame, without drawing:
+  // a frame that leaves a rectangle as it was still shows it.
+  void keep(const SDL_Rect& area, SDL_Color color);
   std::size_t textureCount() const { return tinted_.size(); }
 
  private:

@@ -39,6 +39,13 @@ constexpr Uint16 kDeviceFrames = 1024;
 constexpr int kDefaultFrameRate = 60;
 // How long without a touch before a window draws at half its rate.
 constexpr std::chrono::seconds kIdleAfter{2};
+// The rate of a window nobody has touched for a while where only endless loops (idle pulses, a
+// bob) and sprite effects move: small motions that invite a touch, not play to follow, drawn at a
+// rate that costs next to nothing. The first touch brings the display's rate back.
+constexpr int kCalmFrameRate = 10;
+// The longest rest while nothing moves: work that behaviours poll for (answers from the network)
+// still moves on a few times a second.
+constexpr std::chrono::milliseconds kLongestRest{250};
 
 bool isPlayerInput(std::uint32_t type) {
   switch (type) {
@@ -168,9 +175,17 @@ struct Runtime::Impl {
   SDL_AudioDeviceID audioDevice = 0;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  // Frames are drawn here when screenshots may be asked for, so that one can be read back.
+  // The kept frame: drawn into (only where it changed), copied to the window, read back by
+  // screenshots. None on a page.
   SDL_Texture* frame = nullptr;
-  bool offscreen = true;
+  // The window's pixels were lost (uncovered, restored) and must be presented again.
+  bool exposed = false;
+  // The software renderer draws on the window's own pixels, which stay between presents: only
+  // what changed needs copying there, until the window is exposed or resized.
+  bool windowKeepsPixels = false;
+  bool windowHoldsFrame = false;
+  std::uint64_t framesPresented = 0;
+  double restSeconds = 0;
   // In a window the frames keep to the display's rate, even where presenting does not wait for
   // it, so an idle game does not spin a core.
   bool paced = false;
@@ -237,7 +252,7 @@ struct Runtime::Impl {
 
   bool openWindow(std::string& error);
   void choosePacing();
-  void waitForNextFrame();
+  void waitForNextFrame(const engine::Engine& engine);
   void openAudioDevice();
   bool openAudioOut(std::string& error);
   void followPause();
@@ -361,20 +376,47 @@ void Runtime::Impl::choosePacing() {
   lastInput = nextFrame;
 }
 
-void Runtime::Impl::waitForNextFrame() {
+void Runtime::Impl::waitForNextFrame(const engine::Engine& engine) {
+  restSeconds = 0;
   if (!paced) {
     return;
   }
-  auto now = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto now = Clock::now();
+  const engine::Liveliness live = engine.liveliness();
+  const bool held = mouseHeld || finger.has_value();
+  if (!live.moving && !held && !scene->looksMoving()) {
+    // Nothing moves: no frame until the next input, timed step or shine.
+    std::optional<double> wake = live.nextTimer;
+    if (auto look = scene->nextLookChangeIn()) {
+      wake = std::min(*look, wake.value_or(*look));
+    }
+    auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(kLongestRest);
+    if (wake) {
+      rest = std::min(rest, std::chrono::milliseconds(static_cast<long>(std::ceil(*wake * 1000))));
+    }
+    if (rest.count() > 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count()));
+    }
+    const auto woke = Clock::now();
+    restSeconds = std::chrono::duration<double>(woke - now).count();
+    nextFrame = woke;
+    return;
+  }
   if (now < nextFrame) {
     std::this_thread::sleep_for(nextFrame - now);
     now = nextFrame;
   }
   // Nobody has touched the game for a while (a menu waiting, a tablet put down): every other
-  // beat is skipped, which halves the drawing; the next touch brings the full rate back at once.
+  // beat is skipped, which halves the drawing, and where only idle pulses and sprite effects
+  // move, they go at a calm rate; the next touch brings the full rate back at once.
   const bool idle = now - lastInput > kIdleAfter;
+  const bool calm = idle && (!live.moving || live.onlyLoops);
+  const auto period = calm   ? std::chrono::nanoseconds(1'000'000'000 / kCalmFrameRate)
+                      : idle ? framePeriod * 2
+                             : framePeriod;
   // A late frame starts the beat afresh instead of hurrying the ones after it.
-  nextFrame = std::max(nextFrame + (idle ? framePeriod * 2 : framePeriod), now);
+  nextFrame = std::max(nextFrame + std::max(period, framePeriod), now);
 }
 
 // The device pulls the mix on its own thread, as it needs it.
@@ -442,6 +484,8 @@ void Runtime::Impl::ensureFrame(int width, int height) {
   frameWidth = width;
   frameHeight = height;
   frameDrawn = false;
+  windowHoldsFrame = false;
+  scene->redrawAll();
 }
 
 ViewMapping Runtime::Impl::mapping(const engine::Engine& engine) const {
@@ -472,7 +516,6 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
   if (!impl->openWindow(error)) {
     return nullptr;
   }
-  impl->offscreen = options.keepFrames && (options.headless || options.screenshots);
   impl->choosePacing();
   if (options.headless) {
     // No device: a headless run is silent, or mixes into its file in step with the game.
@@ -511,6 +554,11 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::str
     error = e.what();
     return nullptr;
   }
+  SDL_RendererInfo info;
+  impl->windowKeepsPixels =
+      SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  impl->scene->setAlwaysRedrawAll(options.fullRedraw);
+  impl->scene->setShowRedraw(options.showRedraw);
   impl->preparer = std::make_unique<ScenePreparer>(*impl->scene, *impl->sprites);
   impl->audio = std::make_unique<AudioPlayer>(*impl->mixer);
   return std::unique_ptr<Runtime>(new Runtime(std::move(impl)));
@@ -571,6 +619,12 @@ bool Runtime::pollEvents(engine::Engine& engine) {
     switch (event.type) {
       case SDL_QUIT:
         open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          impl.exposed = true;
+        }
         break;
       case SDL_KEYDOWN:
         if (!event.key.repeat &&
@@ -717,15 +771,18 @@ void Runtime::render(const engine::Engine& engine) {
   if (width <= 0 || height <= 0) {
     return;  // minimised: nothing to draw on
   }
-  if (impl.offscreen) {
+  const bool kept = impl.options.keepFrames;
+  if (kept) {
     impl.ensureFrame(width, height);
   }
   impl.sprites->beginFrame();
   impl.texts->beginFrame();
   impl.sprites->uploadPrepared(kUploadBudget);
   SDL_SetRenderTarget(impl.renderer, impl.frame);
+  bool drawn = false;
   try {
-    impl.scene->draw(engine, impl.mapping(engine), width, height);
+    drawn = impl.scene->draw(engine, impl.mapping(engine), width, height,
+                             kept ? FrameTarget::Kept : FrameTarget::Fresh);
   } catch (...) {
     SDL_SetRenderTarget(impl.renderer, nullptr);
     throw;
@@ -733,22 +790,41 @@ void Runtime::render(const engine::Engine& engine) {
   SDL_SetRenderTarget(impl.renderer, nullptr);
   // After the frame's own sprites, which a preparation under way would hold up.
   impl.preparer->follow(engine, width, height);
-  if (impl.offscreen) {
-    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+  impl.frameDrawn = impl.frameDrawn || (kept && drawn);
+  // An accelerated renderer's back buffer is not kept between presents: the kept frame is
+  // copied whole each time one is presented. The software renderer's window keeps its pixels.
+  if (drawn || (kept && impl.exposed)) {
+    if (kept) {
+      SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_NONE);
+      SDL_SetTextureBlendMode(impl.frame, SDL_BLENDMODE_NONE);
+      if (impl.windowKeepsPixels && impl.windowHoldsFrame && !impl.exposed) {
+        for (const SDL_Rect& rect : impl.scene->drawnRects()) {
+          SDL_RenderCopy(impl.renderer, impl.frame, &rect, &rect);
+        }
+      } else {
+        SDL_RenderCopy(impl.renderer, impl.frame, nullptr, nullptr);
+      }
+      impl.windowHoldsFrame = true;
+    }
+    SDL_RenderPresent(impl.renderer);
+    ++impl.framesPresented;
+    impl.exposed = false;
   }
-  SDL_RenderPresent(impl.renderer);
-  impl.frameDrawn = impl.offscreen;
-  impl.waitForNextFrame();
+  impl.waitForNextFrame(engine);
+}
+
+double Runtime::lastRestSeconds() const {
+  return impl_->restSeconds;
+}
+
+void Runtime::redrawAll() {
+  impl_->scene->redrawAll();
 }
 
 bool Runtime::screenshot(const std::filesystem::path& file, std::string& error) {
   Impl& impl = *impl_;
-  if (!impl.offscreen) {
-    error =
-        file.string() + (impl.options.keepFrames ? ": this window was opened without screenshots"
-                                                 : ": this runtime keeps no frames");
+  if (!impl.options.keepFrames) {
+    error = file.string() + ": this runtime keeps no frames";
     return false;
   }
   if (!impl.frameDrawn) {
@@ -797,12 +873,24 @@ RenderStats Runtime::renderStats() const {
   stats.cachedRasters = impl_->sprites->rasterCount();
   stats.cachedRasterBytes = impl_->sprites->byteCount();
   stats.drawnSprites = impl_->scene->drawnLastFrame();
+  stats.framesPresented = impl_->framesPresented;
+  const RedrawStats& redraw = impl_->scene->redrawStats();
+  stats.lastFrameDrawn = redraw.drawn;
+  stats.lastFrameWhole = redraw.whole;
+  stats.redrawnRects = redraw.drawn ? redraw.rects : 0;
+  stats.redrawnPixels = redraw.drawn ? redraw.pixels : 0;
+  const RedrawTotals& totals = impl_->scene->redrawTotals();
+  stats.wholeFrames = totals.wholeFrames;
+  stats.layerCompositions = totals.layerCompositions;
+  stats.pixelsRedrawn = totals.pixels;
   return stats;
 }
 
 void Runtime::dropRenderCaches() {
   impl_->sprites->clear();
   impl_->texts->clear();
+  // The kept frame's pictures are gone: nothing of it may be matched against new ones.
+  impl_->scene->redrawAll();
 }
 
 }  // namespace platform

@@ -41,10 +41,6 @@ struct RuntimeOptions {
   std::filesystem::path fontFile;  // empty: Comic Neue Bold from the system's fonts
   // The faces of the other scripts (platform/text_cache.hpp); empty: the system's.
   std::vector<std::filesystem::path> scriptFontFiles;
-  // In a window, frames are drawn straight to it unless screenshots will be asked for: then
-  // each is drawn offscreen first and copied, which costs a full-screen pass. Headless runs
-  // always draw offscreen.
-  bool screenshots = false;
   // The game's sounds, rendered at a sample rate (the game hands in its own); empty: none.
   ClipMaker makeClips;
   // What a cached set of clips must hold to be used instead of making them
@@ -55,10 +51,16 @@ struct RuntimeOptions {
   // A headless run writes the mix here (16-bit stereo WAV at the mixer's rate), advanced by
   // advanceAudio in step with the game's clock; empty: no file.
   std::filesystem::path audioOut;
-  // Every frame is drawn into a texture that screenshots read back. A page draws straight onto
-  // its canvas instead: a browser takes its own screenshots, and binding a texture as the target
-  // makes the browser wait for the graphics process to finish the previous frame.
+  // Every frame is drawn into a texture that is kept, so that the next frame draws only what
+  // changed, and that screenshots read back. A page draws straight onto its canvas instead
+  // (whole frames, and none while nothing changes): a browser takes its own screenshots, and
+  // binding a texture as the target makes the browser wait for the graphics process to finish
+  // the previous frame.
   bool keepFrames = true;
+  // Every frame drawn whole, as before drawing was retained (to compare against).
+  bool fullRedraw = false;
+  // Tints the rectangles each frame draws again.
+  bool showRedraw = false;
 };
 
 // What the sprite and text caches hold and did, for tests and benchmarks.
@@ -67,7 +69,16 @@ struct RenderStats {
   std::uint64_t textRenders = 0;     // text textures made
   std::size_t cachedRasters = 0;
   std::size_t cachedRasterBytes = 0;
-  std::size_t drawnSprites = 0;  // world sprites, particles and UI images in the last frame
+  std::size_t drawnSprites = 0;       // world sprites, particles and UI images in the last frame
+  std::uint64_t framesPresented = 0;  // frames put on the screen since start
+  bool lastFrameDrawn = false;        // the last render drew anything (else nothing had changed)
+  bool lastFrameWhole = false;        // ... and drew the whole output
+  std::size_t redrawnRects = 0;       // rectangles the last render drew again
+  std::int64_t redrawnPixels = 0;     // pixels within them
+  // Since start: frames drawn whole, times the still layer was composed, pixels drawn again.
+  std::uint64_t wholeFrames = 0;
+  std::uint64_t layerCompositions = 0;
+  std::int64_t pixelsRedrawn = 0;
 };
 
 // How the mixer follows one AudioSource, for tests.
@@ -131,10 +142,19 @@ class Runtime {
   void advanceAudio(double seconds);
   SoundMixer& mixer();
 
-  // Draws the current scene and presents it. Throws AssetError for a missing or broken SVG.
+  // Draws what changed in the current scene and presents it; presents nothing when nothing
+  // changed. In a window it then waits for the next frame's time: the display's beat while
+  // anything moves (half of it once nobody has touched the game for a while, a calm rate when
+  // only endless loops and sprite effects move), or, when nothing moves, until the next input,
+  // timed step or effect. Throws AssetError for a missing or broken SVG.
   void render(const engine::Engine& engine);
-  // PNG of the last rendered frame at the render size (the whole window, bars included). In a
-  // window opened without `screenshots`, there is none to take.
+  // Seconds the last render waited for input because nothing moved: the game's clock must
+  // count them when it wakes.
+  double lastRestSeconds() const;
+  // The next frame is drawn whole.
+  void redrawAll();
+  // PNG of the last rendered frame at the render size (the whole window, bars included). A
+  // runtime that keeps no frames (a page) has none to take.
   bool screenshot(const std::filesystem::path& file, std::string& error);
 
   // Window coordinates (as in mouse events) to world coordinates through the main camera and

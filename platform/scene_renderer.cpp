@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,21 @@ constexpr float kSnapPixels = 2;
 constexpr float kLargestCopiedSide = 4096;
 // Nothing fainter than one step of 8-bit alpha is drawn.
 constexpr float kInvisible = 0.5f / 255;
+// Pictures drawn the same way for this many frames in a row join the still layer; one that has
+// changed since its scene started must stand still longer, so that a picture that changes now
+// and then (a shine every two seconds) does not make the layer over and over.
+constexpr int kSettleFrames = 30;
+constexpr int kResettleFrames = 240;
+// When more than this share of the view changed, it is drawn whole: cheaper than many parts.
+constexpr std::int64_t kWholeShareNumerator = 3;
+constexpr std::int64_t kWholeShareDenominator = 5;
+// A resampled picture larger than the view over this may be drawn cut at a redrawn rectangle's
+// edge.
+constexpr std::int64_t kLargestEnclosedShare = 16;
+// Pixels added around a picture's exact box for what drawing it may touch.
+constexpr float kBoundsPadding = 2;
+// How --show-redraw marks a redrawn rectangle.
+constexpr SDL_Color kRedrawTint{255, 0, 200, 70};
 
 // A white disc that fades out toward its rim: the particle of a system without a sprite.
 std::string softDotSvg() {
@@ -61,6 +77,13 @@ std::string roundedRectSvg(float aspect) {
          number(height) + R"(" viewBox="0 0 )" + number(width) + " " + number(height) +
          R"("><rect width=")" + number(width) + R"(" height=")" + number(height) + R"(" rx=")" +
          number(radius) + R"(" fill="#fff"/></svg>)";
+}
+
+// The bits of a float, for fingerprints (the page's C++ library has no std::bit_cast).
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
 
 Uint8 toByte(float unit) {
@@ -88,51 +111,417 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextC
       sprites_(sprites),
       texts_(texts),
       fills_(renderer),
+      resampled_(renderer),
       downloads_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
+  if (layer_) {
+    SDL_DestroyTexture(layer_);
+  }
   if (shineCanvas_) {
     SDL_DestroyTexture(shineCanvas_);
   }
 }
 
-void SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
-                         int outputHeight) {
+bool SceneRenderer::draw(const engine::Engine& engine, const ViewMapping& view, int outputWidth,
+                         int outputHeight, FrameTarget target) {
   view_ = &view;
   // Effects follow real time, so a paused game still wobbles and shines.
   time_ = engine.time().unscaledTime;
   drawn_ = 0;
+  stats_ = {};
+  drawnRects_.clear();
+  looksMoving_ = false;
+  nextLookChange_.reset();
   fills_.beginFrame();
+  resampled_.beginFrame();
 
   const engine::Camera* camera = engine.mainCamera();
-  engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, toByte(background.r), toByte(background.g),
-                         toByte(background.b), 255);
-  SDL_RenderClear(renderer_);
+  const engine::Color background = camera ? camera->background : engine::Color{0, 0, 0, 1};
+  const PixelRect& v = view.view();
+  key_ = {&engine,
+          engine.sceneIndex(),
+          outputWidth,
+          outputHeight,
+          SDL_Rect{v.x, v.y, v.width, v.height},
+          (Uint32{toByte(background.r)} << 16) | (Uint32{toByte(background.g)} << 8) |
+              toByte(background.b)};
 
   collectScene(engine);
   requestRasters();
   sprites_.prefetch(requests_);
-
-  currentClip_.reset();
   // Nothing under an opaque cover of the whole view can show (a full-screen ad): it is not drawn.
-  const std::size_t firstShown = firstUiItemShown();
-  if (firstShown == 0) {
-    for (const WorldItem& item : world_) {
-      if (setClip(item.clip)) {
-        drawComponent(*item.component, {});
-      }
-    }
+  measureItems(firstUiItemShown());
+
+  dirty_.reset(key_.view);
+  const bool fresh = redrawAll_ || key_ != lastKey_;
+  const bool inOrder = findChanges(fresh);
+  const bool whole = fresh || alwaysRedrawAll_ || !inOrder;
+  // What --show-redraw tinted last frame is drawn again, clean, and only what changed is tinted.
+  changes_ = dirty_;
+  for (const SDL_Rect& tinted : lastTinted_) {
+    dirty_.add(tinted);
   }
-  for (std::size_t i = firstShown; i < ui_.size(); ++i) {
-    if (setClip(ui_[i].clip)) {
-      drawComponent(*ui_[i].component, ui_[i].tint);
+  const bool changed = whole || !dirty_.empty();
+  toTint_.clear();
+  if (showRedraw_ && whole) {
+    toTint_.push_back(key_.view);
+  }
+  redrawAll_ = false;
+  lastKey_ = key_;
+  ++framesSinceLayer_;
+  if (changed) {
+    if (target == FrameTarget::Fresh) {
+      drawWhole(false);
+    } else {
+      drawChanges(whole);
     }
+    tintRedrawn();
+  }
+  stats_.drawn = changed;
+  stats_.layerItems = layerItems_.size();
+  totals_.wholeFrames += stats_.whole ? 1 : 0;
+  totals_.layerCompositions += stats_.layerRebuilt ? 1 : 0;
+  totals_.pixels += stats_.pixels;
+
+  std::swap(lastItems_, items_);
+  std::swap(lastParts_, parts_);
+  lastIndex_.clear();
+  for (std::size_t i = 0; i < lastItems_.size(); ++i) {
+    lastIndex_[lastItems_[i].component] = i;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  drawBars(outputWidth, outputHeight);
   view_ = nullptr;
+  return changed;
+}
+
+void SceneRenderer::drawChanges(bool whole) {
+  const std::size_t settled = settledItems();
+  const bool grows = settled > layerItems_.size() && framesSinceLayer_ >= kSettleFrames;
+  if (!layer_ || layerKey_ != key_) {
+    composeLayer(settled);
+    whole = true;
+  } else if (!layerStillHolds() || grows) {
+    // The rectangles drawn from the new layer are all that changed on screen.
+    composeLayer(settled);
+  }
+  if (!whole) {
+    // Pictures copied pixel for pixel (plain fills, rasters at their own size) may be cut at a
+    // rectangle's edge, and so may large resampled ones (the software renderer resamples a
+    // cut picture as it would the whole, and a full-screen dim drawn whole for every small
+    // change beneath it would cost the whole screen); small resampled ones are drawn again
+    // whole, to be safe at little cost.
+    const std::int64_t viewArea = std::int64_t{key_.view.w} * key_.view.h;
+    itemBounds_.clear();
+    for (std::size_t i = layerItems_.size(); i < items_.size(); ++i) {
+      const Measured& item = items_[i];
+      if (!item.exact) {
+        for (std::size_t p = item.firstPart; p < item.firstPart + item.partCount; ++p) {
+          const SDL_Rect& rect = parts_[p].rect;
+          if (!parts_[p].exact &&
+              std::int64_t{rect.w} * rect.h * kLargestEnclosedShare <= viewArea) {
+            itemBounds_.push_back(rect);
+          }
+        }
+      }
+    }
+    dirty_.enclose(itemBounds_);
+    if (showRedraw_) {
+      changes_.enclose(itemBounds_);
+      toTint_ = changes_.rects();
+    }
+    whole = dirty_.area() * kWholeShareDenominator > viewArea * kWholeShareNumerator;
+  }
+  if (whole) {
+    drawWhole(true);
+    return;
+  }
+  SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& rect : dirty_.rects()) {
+    clipNothing();
+    SDL_RenderCopy(renderer_, layer_, &rect, &rect);
+    drawAbove(&rect);
+    stats_.pixels += std::int64_t{rect.w} * rect.h;
+  }
+  stats_.rects = dirty_.rects().size();
+  drawnRects_ = dirty_.rects();
+}
+
+void SceneRenderer::drawWhole(bool fromLayer) {
+  clipNothing();
+  if (fromLayer) {
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+  } else {
+    clearToBackground();
+  }
+  const std::size_t from = fromLayer ? layerItems_.size() : 0;
+  for (std::size_t i = from; i < items_.size(); ++i) {
+    const Measured& item = items_[i];
+    if (item.bounds.w > 0 && setClip(item.clip)) {
+      drawComponent(*item.component, item.tint);
+    }
+  }
+  clipNothing();
+  drawBars(key_.outputWidth, key_.outputHeight);
+  stats_.whole = true;
+  stats_.rects = 1;
+  drawnRects_.assign(1, SDL_Rect{0, 0, key_.outputWidth, key_.outputHeight});
+  stats_.pixels = std::int64_t{key_.outputWidth} * key_.outputHeight;
+}
+
+void SceneRenderer::clipNothing() {
+  // SDL keeps the clip of each target's pixels apart from the clip it was last told, and after
+  // a change of target it may take "no clip" for what it already has and leave a stale clip on
+  // the pixels (the software renderer's clear and copies then miss whatever lies outside it):
+  // first a clip of the whole target, then none, always reaches the pixels.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+    SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+  }
+  const SDL_Rect whole{0, 0, width, height};
+  SDL_RenderSetClipRect(renderer_, &whole);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  currentClip_.reset();
+}
+
+void SceneRenderer::drawAbove(const SDL_Rect* area) {
+  for (std::size_t i = layerItems_.size(); i < items_.size(); ++i) {
+    const Measured& item = items_[i];
+    if (item.bounds.w > 0 && (!area || SDL_HasIntersection(&item.bounds, area)) &&
+        setClip(item.clip, area)) {
+      drawComponent(*item.component, item.tint);
+    }
+  }
+}
+
+void SceneRenderer::clearToBackground() {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(key_.background >> 16),
+                         static_cast<Uint8>(key_.background >> 8),
+                         static_cast<Uint8>(key_.background), 255);
+  SDL_RenderClear(renderer_);
+}
+
+void SceneRenderer::composeLayer(std::size_t count) {
+  if (layer_ && (layerWidth_ != key_.outputWidth || layerHeight_ != key_.outputHeight)) {
+    SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+  }
+  if (!layer_) {
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               key_.outputWidth, key_.outputHeight);
+    if (!layer_) {
+      throw std::runtime_error(std::string("cannot make the still layer: ") + SDL_GetError());
+    }
+    layerWidth_ = key_.outputWidth;
+    layerHeight_ = key_.outputHeight;
+  }
+  SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, layer_);
+  clipNothing();
+  clearToBackground();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Measured& item = items_[i];
+    if (item.bounds.w > 0 && setClip(item.clip)) {
+      drawComponent(*item.component, item.tint);
+    }
+  }
+  SDL_SetRenderTarget(renderer_, frame);
+  clipNothing();
+  layerItems_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count));
+  layerKey_ = key_;
+  framesSinceLayer_ = 0;
+  stats_.layerRebuilt = true;
+}
+
+bool SceneRenderer::layerStillHolds() const {
+  if (layerItems_.size() > items_.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < layerItems_.size(); ++i) {
+    const Measured& held = layerItems_[i];
+    const Measured& now = items_[i];
+    if (held.component != now.component || held.look != now.look ||
+        !SDL_RectEquals(&held.bounds, &now.bounds)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::size_t SceneRenderer::settledItems() const {
+  std::size_t count = 0;
+  while (count < items_.size() &&
+         items_[count].stillFrames >=
+             (items_[count].changedBefore ? kResettleFrames : kSettleFrames)) {
+    ++count;
+  }
+  return count;
+}
+
+void SceneRenderer::tintRedrawn() {
+  lastTinted_.clear();
+  clipNothing();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& rect : toTint_) {
+    SDL_SetRenderDrawColor(renderer_, kRedrawTint.r, kRedrawTint.g, kRedrawTint.b, kRedrawTint.a);
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawColor(renderer_, kRedrawTint.r, kRedrawTint.g, kRedrawTint.b, 255);
+    SDL_RenderDrawRect(renderer_, &rect);
+    lastTinted_.push_back(rect);
+  }
+}
+
+void SceneRenderer::measureItems(std::size_t firstUiShown) {
+  items_.clear();
+  parts_.clear();
+  auto measure = [this](const engine::Component* component, const Tint& tint, const Clip& clip) {
+    Measured item{component, tint, clip};
+    item.firstPart = static_cast<std::uint32_t>(parts_.size());
+    measuredLook_ = 0x9e3779b97f4a7c15ull;
+    measuredBounds_ = {};
+    if (auto rect = clipRect(clip)) {
+      measuredClip_ = *rect;
+      noteValue((std::uint64_t(std::uint32_t(rect->x)) << 32) | std::uint32_t(rect->y));
+      noteValue((std::uint64_t(std::uint32_t(rect->w)) << 32) | std::uint32_t(rect->h));
+      measuring_ = true;
+      try {
+        drawComponent(*component, tint);
+      } catch (...) {
+        measuring_ = false;
+        throw;
+      }
+      measuring_ = false;
+    }
+    item.bounds = measuredBounds_;
+    item.look = measuredLook_;
+    item.partCount = static_cast<std::uint32_t>(parts_.size()) - item.firstPart;
+    item.exact = std::all_of(parts_.begin() + item.firstPart, parts_.end(),
+                             [](const Part& part) { return part.exact; });
+    items_.push_back(item);
+  };
+  if (firstUiShown == 0) {
+    for (const WorldItem& item : world_) {
+      measure(item.component, {}, item.clip);
+    }
+  }
+  for (std::size_t i = firstUiShown; i < ui_.size(); ++i) {
+    measure(ui_[i].component, ui_[i].tint, ui_[i].clip);
+  }
+}
+
+bool SceneRenderer::findChanges(bool fresh) {
+  bool inOrder = true;
+  std::size_t lastSeen = 0;
+  bool seenAny = false;
+  for (Measured& item : items_) {
+    if (fresh) {
+      item.stillFrames = kSettleFrames;
+      continue;
+    }
+    auto found = lastIndex_.find(item.component);
+    if (found == lastIndex_.end()) {
+      // What a scene shows at its start counts as still until it changes (most of it never
+      // does); what appears later (a popup, a burst) is likely to move on.
+      item.stillFrames = fresh ? kSettleFrames : 0;
+      addParts(item, parts_);
+      continue;
+    }
+    Measured& before = lastItems_[found->second];
+    if (seenAny && found->second < lastSeen) {
+      inOrder = false;
+    }
+    seenAny = true;
+    lastSeen = found->second;
+    item.changedBefore = before.changedBefore;
+    if (before.look == item.look && SDL_RectEquals(&before.bounds, &item.bounds)) {
+      item.stillFrames = before.stillFrames + 1;
+    } else {
+      item.changedBefore = true;
+      addParts(before, lastParts_);
+      addParts(item, parts_);
+    }
+    before.component = nullptr;  // met: what remains unmet below is gone
+  }
+  for (const Measured& before : lastItems_) {
+    if (before.component) {
+      addParts(before, lastParts_);
+    }
+  }
+  return inOrder;
+}
+
+void SceneRenderer::addParts(const Measured& item, const std::vector<Part>& parts) {
+  for (std::size_t p = item.firstPart; p < item.firstPart + item.partCount; ++p) {
+    dirty_.add(parts[p].rect);
+  }
+}
+
+std::optional<SDL_Rect> SceneRenderer::clipRect(const Clip& clip) const {
+  const PixelRect& v = view_->view();
+  SDL_Rect wanted{v.x, v.y, v.width, v.height};
+  if (clip && !SDL_IntersectRect(&wanted, &*clip, &wanted)) {
+    return std::nullopt;
+  }
+  return wanted;
+}
+
+void SceneRenderer::noteValue(std::uint64_t value) {
+  // splitmix64's finaliser over the running fingerprint.
+  std::uint64_t z = measuredLook_ ^ (value + 0x9e3779b97f4a7c15ull + (measuredLook_ << 6));
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  measuredLook_ = z ^ (z >> 31);
+}
+
+void SceneRenderer::note(const void* picture, const SDL_FRect& target, float angle, int flip,
+                         SDL_Color color, SDL_Rect source) {
+  noteValue(reinterpret_cast<std::uintptr_t>(picture));
+  const auto bits = [](float f) { return std::uint64_t{bitsOf(f)}; };
+  noteValue((bits(target.x) << 32) | bits(target.y));
+  noteValue((bits(target.w) << 32) | bits(target.h));
+  noteValue((bits(angle) << 32) | static_cast<std::uint32_t>(flip));
+  noteValue((std::uint64_t{color.r} << 24) | (std::uint64_t{color.g} << 16) |
+            (std::uint64_t{color.b} << 8) | color.a);
+  noteValue((std::uint64_t(std::uint32_t(source.x)) << 32) | std::uint32_t(source.y));
+  noteValue((std::uint64_t(std::uint32_t(source.w)) << 32) | std::uint32_t(source.h));
+  // The box turned about its centre, out to whole pixels and a little beyond: resampling and
+  // the software renderer's rotated copies may touch a pixel past the exact edge.
+  float halfWidth = target.w / 2;
+  float halfHeight = target.h / 2;
+  if (angle != 0) {
+    const float radians = angle * std::numbers::pi_v<float> / 180;
+    const float c = std::abs(std::cos(radians));
+    const float s = std::abs(std::sin(radians));
+    const float turnedWidth = halfWidth * c + halfHeight * s;
+    halfHeight = halfWidth * s + halfHeight * c;
+    halfWidth = turnedWidth;
+  }
+  const float pad = angle != 0 ? kBoundsPadding + 1 : kBoundsPadding;
+  const float centreX = target.x + target.w / 2;
+  const float centreY = target.y + target.h / 2;
+  const auto left = static_cast<int>(std::floor(centreX - halfWidth - pad));
+  const auto top = static_cast<int>(std::floor(centreY - halfHeight - pad));
+  const auto right = static_cast<int>(std::ceil(centreX + halfWidth + pad));
+  const auto bottom = static_cast<int>(std::ceil(centreY + halfHeight + pad));
+  SDL_Rect box{left, top, right - left, bottom - top};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&box, &measuredClip_, &shown)) {
+    return;
+  }
+  if (measuredBounds_.w <= 0) {
+    measuredBounds_ = shown;
+  } else {
+    SDL_UnionRect(&measuredBounds_, &shown, &measuredBounds_);
+  }
+  // Copied pixel for pixel: cut at any edge, it leaves the pixels inside as they would be.
+  const bool exact = angle == 0 && flip == 0 && target.w == static_cast<float>(source.w) &&
+                     target.h == static_cast<float>(source.h) && target.x == std::floor(target.x) &&
+                     target.y == std::floor(target.y);
+  parts_.push_back({shown, exact});
 }
 
 std::vector<RasterRequest> SceneRenderer::rastersFor(const engine::Engine& engine,
@@ -171,11 +560,14 @@ void SceneRenderer::addListClip(const engine::ScrollView& list) {
   listClips_.push_back({list.content.get(), SDL_Rect{left, top, right - left, bottom - top}});
 }
 
-bool SceneRenderer::setClip(const Clip& clip) {
+bool SceneRenderer::setClip(const Clip& clip, const SDL_Rect* area) {
   const PixelRect& v = view_->view();
   SDL_Rect wanted{v.x, v.y, v.width, v.height};
   if (clip && !SDL_IntersectRect(&wanted, &*clip, &wanted)) {
     return false;  // an empty clip rectangle would mean no clipping to SDL
+  }
+  if (area && !SDL_IntersectRect(&wanted, area, &wanted)) {
+    return false;
   }
   if (!currentClip_ || !SDL_RectEquals(&*currentClip_, &wanted)) {
     currentClip_ = wanted;
@@ -308,13 +700,6 @@ void SceneRenderer::drawRaster(const Raster& raster, const ScreenBox& box, SDL_C
 
 void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, ScreenBox box,
                                 SDL_Color color, const SDL_Rect* part, bool opaque) {
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  // Blending an opaque picture changes nothing but costs the software renderer dearly (a
-  // full-screen room background most of all).
-  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 && box.angle == 0
-                                       ? SDL_BLENDMODE_NONE
-                                       : SDL_BLENDMODE_BLEND);
   SDL_Rect cropped = part ? *part : SDL_Rect{0, 0, width, height};
   const bool huge = box.width > kLargestCopiedSide || box.height > kLargestCopiedSide;
   if (huge && !cropToView(box, cropped)) {
@@ -334,7 +719,33 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, int width, int height, Scr
     // software renderer copies it without resampling.
     target = {std::round(box.center.x - nativeWidth / 2),
               std::round(box.center.y - nativeHeight / 2), nativeWidth, nativeHeight};
+  } else if (!huge && box.angle == 0 && flip == 0 && resampled_.used() &&
+             box.width * box.height * kLargestEnclosedShare >
+                 static_cast<float>(key_.view.w) * static_cast<float>(key_.view.h)) {
+    const auto wide = static_cast<int>(std::lround(box.width));
+    const auto high = static_cast<int>(std::lround(box.height));
+    const SDL_Rect whole = part ? *part : SDL_Rect{0, 0, width, height};
+    if (SDL_Texture* copy = resampled_.get(texture, whole, wide, high, measuring_)) {
+      texture = copy;
+      part = nullptr;
+      width = wide;
+      height = high;
+      target = {std::round(box.center.x - static_cast<float>(wide) / 2),
+                std::round(box.center.y - static_cast<float>(high) / 2), static_cast<float>(wide),
+                static_cast<float>(high)};
+    }
   }
+  if (measuring_) {
+    note(texture, target, box.angle, flip, color, part ? *part : SDL_Rect{0, 0, width, height});
+    return;
+  }
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  // Blending an opaque picture changes nothing but costs the software renderer dearly (a
+  // full-screen room background most of all).
+  SDL_SetTextureBlendMode(texture, opaque && color.a == 255 && box.angle == 0
+                                       ? SDL_BLENDMODE_NONE
+                                       : SDL_BLENDMODE_BLEND);
   if (box.angle == 0 && flip == 0) {
     SDL_RenderCopyF(renderer_, texture, part, &target);
   } else {
@@ -425,7 +836,11 @@ void SceneRenderer::drawSprite(const engine::SpriteRenderer& sprite, const Tint&
     drawShadow(raster, box, alpha);
   }
   drawRaster(raster, box, toSdl(sprite.color, tint.r, tint.g, tint.b, tint.a));
-  ++drawn_;
+  if (measuring_) {
+    ++drawn_;
+    noteValue(std::hash<std::string>{}(sprite.sprite));
+    looksMoving_ = looksMoving_ || sprite.jelly;
+  }
   if (sprite.shiny) {
     drawShine(sprite, box, alpha);
   }
@@ -453,6 +868,14 @@ SDL_Texture* SceneRenderer::shineCanvas(int width, int height) {
 void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const ScreenBox& box,
                               float alpha) {
   auto centre = shineCentre(time_, sprite.gameObject().serial());
+  if (measuring_) {
+    if (centre) {
+      looksMoving_ = true;
+    } else {
+      const double next = secondsToNextShine(time_, sprite.gameObject().serial());
+      nextLookChange_ = std::min(next, nextLookChange_.value_or(next));
+    }
+  }
   if (!centre) {
     return;
   }
@@ -461,12 +884,17 @@ void SceneRenderer::drawShine(const engine::SpriteRenderer& sprite, const Screen
   Raster mask = sprites_.get(sprite.sprite, box.width, box.height, SpriteLook::Coverage);
   SDL_Texture* canvas = shineCanvas(mask.width, mask.height);
   SDL_Rect part{0, 0, mask.width, mask.height};
+  const float peak = kShineAlpha * alpha;
+  if (measuring_) {
+    noteValue((std::uint64_t{bitsOf(*centre)} << 32) | bitsOf(peak));
+    drawTexture(canvas, mask.width, mask.height, box, {255, 255, 255, 255}, &part);
+    return;
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(canvas, &part, &pixels, &pitch) != 0) {
     return;
   }
-  const float peak = kShineAlpha * alpha;
   const auto width = static_cast<float>(mask.width);
   const auto height = static_cast<float>(mask.height);
   for (int y = 0; y < mask.height; ++y) {
@@ -518,7 +946,7 @@ void SceneRenderer::drawParticles(const engine::ParticleSystem& system, const Ti
     box.height = size;
     box.angle = settings.sprite.empty() ? 0 : -p.rotation;
     drawRaster(raster, box, toSdl(p.color, tint.r, tint.g, tint.b, alpha));
-    ++drawn_;
+    drawn_ += measuring_ ? 1 : 0;
   }
 }
 
@@ -532,7 +960,7 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
   }
   SDL_Color color = toSdl(image.color, tint.r, tint.g, tint.b, tint.a);
   if (image.sprite.empty() && drawPlainRect(box, color)) {
-    ++drawn_;
+    drawn_ += measuring_ ? 1 : 0;
     return;
   }
   Raster raster = image.sprite.empty() ? roundedRect(box.width, box.height)
@@ -546,7 +974,7 @@ void SceneRenderer::drawImage(const engine::Image& image, const Tint& tint) {
     drawShadow(raster, box, image.color.a * tint.a);
   }
   drawRaster(raster, box, color);
-  ++drawn_;
+  drawn_ += measuring_ ? 1 : 0;
   if (auto* button = image.gameObject().getComponent<engine::Button>();
       button && button->holdFill() > 0) {
     drawHoldRing(box, button->holdFill(), image.color.a * tint.a);
@@ -589,6 +1017,12 @@ void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alph
   const Raster raster = sprites_.get(std::string(kHoldRingSprite), side, side);
   const auto opaque = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255);
   drawRaster(raster, ring, SDL_Color{255, 255, 255, static_cast<Uint8>(opaque / 4)});
+  if (measuring_) {
+    // The fan lies within the ring's box, noted above; how far it reaches is its look.
+    noteValue(bitsOf(fill));
+    ++drawn_;
+    return;
+  }
   // The part done: a fan of triangles from the centre to the edge of the square, whose
   // corners map to those of the texture, so the ring shows only where the fan has reached.
   constexpr int kSteps = 48;
@@ -617,7 +1051,6 @@ void SceneRenderer::drawHoldRing(const ScreenBox& button, float fill, float alph
   SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, raster.texture, fan.data(), static_cast<int>(fan.size()), nullptr,
                      0);
-  ++drawn_;
 }
 
 std::size_t SceneRenderer::firstUiItemShown() const {
@@ -667,7 +1100,15 @@ bool SceneRenderer::drawPlainRect(const ScreenBox& box, SDL_Color color) {
   const auto whole = [](float at) { return static_cast<int>(std::lround(at)); };
   const SDL_Rect shown{whole(shownLeft), whole(shownTop), whole(shownRight) - whole(shownLeft),
                        whole(shownBottom) - whole(shownTop)};
-  fills_.fill(shown, color);
+  if (measuring_) {
+    fills_.keep(shown, color);
+    note(&fills_,
+         SDL_FRect{static_cast<float>(shown.x), static_cast<float>(shown.y),
+                   static_cast<float>(shown.w), static_cast<float>(shown.h)},
+         0, 0, color, SDL_Rect{0, 0, shown.w, shown.h});
+  } else {
+    fills_.fill(shown, color);
+  }
   return true;
 }
 

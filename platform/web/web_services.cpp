@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/language.hpp"
 #include "engine/log.hpp"
 #include "platform/link_rule.hpp"
 #include "platform/target_services.hpp"
@@ -55,15 +56,7 @@ EM_JS(char*, browserLanguages, (), {
 
 std::vector<std::string> systemLanguages() {
   char* joined = browserLanguages();
-  std::vector<std::string> languages;
-  std::string_view rest = joined ? joined : "";
-  while (!rest.empty()) {
-    std::size_t colon = rest.find(':');
-    if (colon != 0) {
-      languages.emplace_back(rest.substr(0, colon));
-    }
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-  }
+  std::vector<std::string> languages = engine::splitColonList(joined ? joined : "");
   std::free(joined);
   return languages;
 }

@@ -155,6 +155,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PngCase{{"--headless", "--frames", "60"}, 1920, 1080},
                       PngCase{{"--headless", "--frames", "2", "--size", "640x360"}, 640, 360}));
 
+// The real scenes as a player sees them, drawn only where they change, against every frame
+// drawn whole: the pictures are the same, byte for byte, at every moment taken.
+class RetainedScene : public GameBinary, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RetainedScene, LooksAsIfEveryFrameWereDrawnWhole) {
+  std::string script;
+  for (int shot = 0; shot < 4; ++shot) {
+    script +=
+        "wait 1.3\nscreenshot " + file("shot" + std::to_string(shot) + ".png").string() + "\n";
+  }
+  writeFile(file("shots.txt"), script);
+  std::vector<std::string> pictures[2];
+  for (int whole = 0; whole < 2; ++whole) {
+    std::vector<std::string> arguments{"--headless",
+                                       "--scene",
+                                       GetParam(),
+                                       "--size",
+                                       "640x360",
+                                       "--script",
+                                       file("shots.txt").string()};
+    if (whole == 1) {
+      arguments.push_back("--full-redraw");
+    }
+    auto result = run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (int shot = 0; shot < 4; ++shot) {
+      std::ifstream in(file("shot" + std::to_string(shot) + ".png"), std::ios::binary);
+      pictures[whole].emplace_back(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
+    }
+  }
+  for (int shot = 0; shot < 4; ++shot) {
+    EXPECT_EQ(pictures[0][static_cast<std::size_t>(shot)],
+              pictures[1][static_cast<std::size_t>(shot)])
+        << "picture " << shot << " differs";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(App, RetainedScene, ::testing::Values("0", "3"));
+
 TEST_F(GameBinary, ReplayingAScriptGivesByteIdenticalDumps) {
   const std::string script = std::string("frames 3\n") +
                              "dump\n"

@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedScene{"a chain of 10,000 templates, each the base of the one before",
                      {{"scene.json", baseChain(10'000)}},
                      {"@scene.json", "more than 64 templates in use within one another"}},
+        DamagedScene{"a shared template file that is missing",
+                     {{"scene.json", R"({"uses": ["templates/gone.json"], "objects": []})"}},
+                     {"@scene.json: uses[0]: @templates/gone.json: cannot open"}},
         DamagedScene{"a shared template file that is a folder",
                      {{"scene.json", R"({"uses": ["templates"], "objects": []})"}},
                      {"@templates", "is a folder, not a file"}},
@@ -322,10 +325,16 @@ TEST(HostileSvgTest, IsRefusedBeforeTheRasteriser) {
        }(),
        "groups nested more than 64 deep"},
       {"curves by the thousand", manyCurves, "more than 20000 numbers"},
+      // Found by fuzzing: the rasteriser leaks on each of these.
+      {"a NUL byte", std::string("<g/>\0<g/>", 9), "a NUL byte at 31, which no SVG holds"},
+      {"a picture of no size", R"svg(<rect width="1" height="1"/>)svg", "no size"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string svg = R"svg(<svg viewBox="0 0 100 100">)svg" + c.body + "</svg>";
+    const std::string root = std::string(c.what) == "a picture of no size"
+                                 ? R"svg(<svg height="-6" viewBox="0 0 100 100">)svg"
+                                 : R"svg(<svg viewBox="0 0 100 100">)svg";
+    const std::string svg = root + c.body + "</svg>";
     try {
       engine::checkSvgForRaster(svg, engine::readViewBox(svg, "art/x.svg"), "art/x.svg");
       FAIL() << "passed the check";
@@ -333,6 +342,24 @@ TEST(HostileSvgTest, IsRefusedBeforeTheRasteriser) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind("art/x.svg: ", 0), 0u) << message;
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(HostileSvgTest, ThePictureMustBeAnSvgWithAViewBoxOfItsOwn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"svg(<svgx viewBox="0 0 9 9"></svgx>)svg", "the first element is not <svg>"},
+      {R"svg(<svg width="9"><g viewBox="0 0 9 9"/></svg>)svg",
+       "the <svg> element has no viewBox of its own"},
+      {"no element at all", "not an SVG file (no <svg> element)"},
+  };
+  for (const auto& [svg, message] : cases) {
+    SCOPED_TRACE(svg);
+    try {
+      engine::checkSvgForRaster(svg, engine::ViewBox{0, 0, 9, 9}, "art/x.svg");
+      FAIL() << "passed the check";
+    } catch (const engine::SceneError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
     }
   }
 }

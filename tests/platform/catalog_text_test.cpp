@@ -132,6 +132,29 @@ class CatalogTextTest : public ::testing::Test {
   static inline platform::TextCache* texts_ = nullptr;
 };
 
+TEST_F(CatalogTextTest, ATextTooBigForItsBoxShrinksToTheFloorAndNoFurther) {
+  speak("en");
+  struct Case {
+    std::string text;
+    engine::Vec2 box;
+    float lowest;
+    float highest;
+  };
+  const Case cases[] = {
+      {"Leave", {400, 100}, 1, 1},                            // fits as it is
+      {"Which room shall we tidy?", {440, 70}, 0.7f, 0.95f},  // a little too wide: shrinks
+      {"Which room shall we tidy? Which room shall we tidy? Which room?",
+       {300, 60},
+       0.7f,
+       0.7f},  // far too big: the floor
+  };
+  for (const auto& c : cases) {
+    const float scale = texts_->fitScale(c.text, 48, c.box.x, c.box.y);
+    EXPECT_GE(scale, c.lowest) << c.text;
+    EXPECT_LE(scale, c.highest) << c.text;
+  }
+}
+
 TEST_F(CatalogTextTest, EveryCatalogOfTheListIsShippedAndReads) {
   std::ifstream linguas(kSourceDir / "po" / "LINGUAS");
   std::vector<std::string> listed;

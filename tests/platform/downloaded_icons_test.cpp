@@ -99,6 +99,20 @@ std::string withScans(std::string jpeg, int count) {
   return jpeg + "\xFF\xD9";
 }
 
+// The PNG with the length of its `index`-th chunk (IHDR is 0) set to `length`.
+std::string withChunkLength(std::string png, int index, std::uint32_t length) {
+  std::size_t at = 8;
+  for (int i = 0; i < index; ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(png[at + k]); };
+    at += 12 + (std::size_t{byte(0)} << 24 | std::size_t{byte(1)} << 16 |
+                std::size_t{byte(2)} << 8 | byte(3));
+  }
+  for (int i = 0; i < 4; ++i) {
+    png[at + i] = static_cast<char>(length >> (24 - 8 * i));
+  }
+  return png;
+}
+
 std::vector<DecodeCase> decodeCases() {
   const std::string png = readBytes(kPromoDirectory / "garden.png");
   TempDir dir;
@@ -110,7 +124,11 @@ std::vector<DecodeCase> decodeCases() {
       // The header alone refuses it: no memory is spent on a picture that large.
       {"HeaderClaimsAHugePicture", withSize(png, 60000, 60000), 1024, "60000 x 60000 pixels"},
       {"HeaderClaimsNoPixels", withSize(png, 0, 10), 1024, "0 x 10 pixels"},
-      {"TruncatedPng", png.substr(0, png.size() / 2), 1024, "cannot decode the picture"},
+      {"TruncatedPng", png.substr(0, png.size() / 2), 1024,
+       "a PNG chunk runs past the end of the picture"},
+      // Found by fuzzing: the decoder read the chunk's claimed 64 MiB for seconds.
+      {"PngChunkClaimingMoreThanThereIs", withChunkLength(png, 1, 67108870), 1024,
+       "a PNG chunk runs past the end of the picture"},
       {"TruncatedJpegHeader", jpeg.substr(0, 10), 1024, "not a PNG or JPEG picture"},
       {"JpegHeaderClaimsAHugePicture", withJpegSize(jpeg, 50000, 40000), 1024,
        "50000 x 40000 pixels"},

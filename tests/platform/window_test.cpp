@@ -283,29 +283,23 @@ TEST(RuntimeCreateTest, OneRuntimeAtATime) {
   EXPECT_TRUE(platform::Runtime::create(options, error)) << error;
 }
 
-// A window draws its frames straight to itself unless it was opened for screenshots; asked for
-// one anyway, it says why there is none instead of writing a stale or empty picture.
-TEST(RuntimeCreateTest, AWindowKeepsFramesForScreenshotsOnlyWhenAsked) {
+// A window keeps its last frame, so that the next one draws only what changed: a screenshot
+// can always be taken, and is the frame on the screen.
+TEST(RuntimeCreateTest, AWindowKeepsItsFrameForScreenshots) {
   TempDir dir;
-  for (bool screenshots : {false, true}) {
-    platform::RuntimeOptions options;
-    options.width = 320;
-    options.height = 180;
-    options.assetDir = dir.path();
-    options.screenshots = screenshots;
-    std::string error;
-    auto runtime = platform::Runtime::create(options, error);  // on the offscreen driver, asked
-    ASSERT_TRUE(runtime) << error;
-    engine::Engine world;
-    world.createObject("Main Camera").addComponent<engine::Camera>();
-    runtime->render(world);
-    const auto file = dir.path() / "frame.png";
-    EXPECT_EQ(runtime->screenshot(file, error), screenshots);
-    EXPECT_EQ(std::filesystem::exists(file), screenshots);
-    if (!screenshots) {
-      EXPECT_THAT(error, HasSubstr("without screenshots"));
-    }
-  }
+  platform::RuntimeOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.assetDir = dir.path();
+  std::string error;
+  auto runtime = platform::Runtime::create(options, error);  // on the offscreen driver, asked
+  ASSERT_TRUE(runtime) << error;
+  engine::Engine world;
+  world.createObject("Main Camera").addComponent<engine::Camera>();
+  runtime->render(world);
+  const auto file = dir.path() / "frame.png";
+  EXPECT_TRUE(runtime->screenshot(file, error)) << error;
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace
