@@ -50,6 +50,7 @@ bool PressAnswer::carried(const engine::GameObject& object) {
 void PressAnswer::fields(engine::FieldVisitor& v) {
   v.state("lastAnswer", lastAnswerName_);
   v.state("lastAnswered", answeredPath_);
+  v.state("answers", answers_);
 }
 
 void PressAnswer::awake() {
@@ -151,6 +152,7 @@ void PressAnswer::settle(engine::GameObject& object) {
 
 void PressAnswer::answered(Answer answer, engine::GameObject& object) {
   last_ = answer;
+  ++answers_;
   lastAnswerName_ = nameOf(answer);
   answered_ = object;
   answeredPath_ = object.path();

@@ -47,6 +47,8 @@ class PressAnswer final : public engine::Behaviour {
   // The last answer given, and to what (for tests and scripts).
   Answer lastAnswer() const { return last_; }
   engine::GameObject* lastAnswered() const { return answered_.get(); }
+  // How many presses have been answered since the scene started.
+  int answers() const { return answers_; }
 
   // The "not yet" wobble, for whatever refuses a child's wish.
   void wobble(engine::GameObject& object);
@@ -61,6 +63,7 @@ class PressAnswer final : public engine::Behaviour {
   void answered(Answer answer, engine::GameObject& object);
 
   Answer last_ = Answer::None;
+  int answers_ = 0;
   engine::Ref<engine::GameObject> answered_;
   engine::Ref<engine::GameObject> lifted_;
   // What the dump shows: the answer's name and the path of what got it ("" before any).

@@ -291,6 +291,24 @@ TEST_F(GameBinary, AWriteThatFailsKeepsTheOldFile) {
 
 // A script file is read whole before the game starts, so a FIFO in its place would wait for a
 // writer forever: it is refused before any read.
+// The mix file keeps step with the game's clock, not with the machine's: 30 frames of 0.02 s are
+// 0.6 s of 16-bit stereo at 44.1 kHz after the 44-byte header, however fast the run went.
+TEST_F(GameBinary, TheMixFileHoldsTheGameTimeThatWasPlayed) {
+  const std::filesystem::path wav = file("mix.wav");
+  auto result =
+      run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--audio-out", wav.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::filesystem::file_size(wav), 44u + 26460u * 4u);
+}
+
+TEST_F(GameBinary, AMixFileThatCannotBeWrittenStopsTheStartNamingIt) {
+  const std::string wav = (file("no such folder") / "mix.wav").string();
+  auto result = run({"--headless", "--frames", "1", "--audio-out", wav});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find(wav + ": cannot write the sound file"), std::string::npos)
+      << result.err;
+}
+
 TEST_F(GameBinary, AScriptThatIsAFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file("fifo.txt").c_str(), 0600), 0);
   auto result = run({"--headless", "--script", file("fifo.txt").string()});

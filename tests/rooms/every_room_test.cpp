@@ -448,6 +448,38 @@ TEST_P(EveryRoom, HomeAndNextLeaveOnlyWhenHeld) {
   }
 }
 
+// Every button and every thing a finger can take answers its press in the
+// frame of the press: the answer is given and the picture has already moved.
+TEST_P(EveryRoom, EveryPressableObjectAnswersInTheFrameOfThePress) {
+  seconds(0.5);
+  const auto& answer = component<PressAnswer>("/Main Camera");
+  std::vector<Vec2> points;
+  for (engine::Button* button : engine.active<engine::Button>()) {
+    if (const engine::Rect box = button->bounds(); box.maxX - box.minX > 0.2f) {
+      points.push_back(box.center());  // not one shrunk away in a closed panel
+    }
+  }
+  for (engine::BoxCollider2D* collider : engine.active<engine::BoxCollider2D>()) {
+    if (PressAnswer::carried(collider->gameObject())) {
+      points.push_back(collider->bounds().center());
+    }
+  }
+  ASSERT_GT(points.size(), 10u);
+  const Vec2 away{-8.8f, -4.9f};
+  for (const Vec2& point : points) {
+    const int before = answer.answers();
+    press(point);
+    EXPECT_EQ(answer.answers(), before + 1) << "at " << point.x << ", " << point.y;
+    if (const GameObject* answered = answer.lastAnswered()) {
+      const GameObject::Pose& pose = answered->pose();
+      EXPECT_TRUE(pose.scale != 1 || pose.angle != 0 || pose.shadow) << answered->path();
+    }
+    moveTo(away);  // let go elsewhere: nothing is clicked or placed
+    release(away);
+    seconds(0.5);
+  }
+}
+
 // The showing hand: after six idle seconds it taps the task to take next; a
 // finger goes through it to the button, and it goes at once; after the task
 // has started it comes back no sooner than ten seconds later, now carrying the
