@@ -2,8 +2,9 @@
 # Makes docs/screenshots/finale-*.png (each room's finale after its whole
 # board of tasks), room-selection-stickers.png (the room selection once the
 # bathroom and the dining room are finished), grown-ups-gate.png (the gate
-# before the store page), and room-selection.png and loading.png (reached from
-# the menu, under the banner it asks for), drawn by the real game, headless.
+# before a rating page), main-menu.png, and room-selection.png and loading.png
+# (reached from the menu, as a family's game shows them: no ads, every room
+# open), drawn by the real game, headless.
 #
 #   docs/screenshots/make-finale-screenshots.sh [path/to/tidyhouse]
 #
@@ -50,6 +51,10 @@ printf '{"PolicyOff": 100, "FinishedBathroom": 1, "FinishedDiningRoom": 1}\n' \
 "$binary" --headless --scene 1 --data-dir "$work/data" --frames 60 \
   --screenshot "$shots/room-selection-stickers.png" > /dev/null
 
+# The game names no rating page, so its menu has no "Rate us"; this copy names one.
+rm "$work/assets/scenes/main_menu.json"
+sed -e 's|"rateUrl": ""|"rateUrl": "https://tidyhouse.example.org/rate"|' \
+  "$repo/scenes/main_menu.json" > "$work/assets/scenes/main_menu.json"
 cat > "$work/gate.txt" <<SCRIPT
 wait 3.5
 back
@@ -59,10 +64,12 @@ wait 0.2
 click /Grown-ups Gate/Panel/Box/Key 4
 screenshot $shots/grown-ups-gate.png
 SCRIPT
-"$binary" --headless --scene 0 --data-dir "$work/data" --script "$work/gate.txt" > /dev/null
+TIDYHOUSE_ASSET_DIR="$work/assets" "$binary" --headless --scene 0 --data-dir "$work/data" \
+  --script "$work/gate.txt" > /dev/null
 
 cat > "$work/road.txt" <<SCRIPT
 wait 3.5
+screenshot $shots/main-menu.png
 click /Canvas/Play Button
 wait 1.5
 screenshot $shots/room-selection.png
@@ -75,5 +82,5 @@ screenshot $shots/loading.png
 SCRIPT
 rm "$work/data/settings.json"
 printf '{"PolicyOff": 100}\n' > "$work/data/settings.json"
-"$binary" --headless --scene 0 --data-dir "$work/data" --network wifi --ads fill \
+"$binary" --headless --scene 0 --data-dir "$work/data" --network wifi \
   --script "$work/road.txt" > /dev/null
