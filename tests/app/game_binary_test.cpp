@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_text.hpp"
 #include "process.hpp"
 
 namespace apptest {
@@ -289,8 +290,6 @@ TEST_F(GameBinary, AWriteThatFailsKeepsTheOldFile) {
   }
 }
 
-// A script file is read whole before the game starts, so a FIFO in its place would wait for a
-// writer forever: it is refused before any read.
 // The mix file keeps step with the game's clock, not with the machine's: 30 frames of 0.02 s are
 // 0.6 s of 16-bit stereo at 44.1 kHz after the 44-byte header, however fast the run went.
 TEST_F(GameBinary, TheMixFileHoldsTheGameTimeThatWasPlayed) {
@@ -301,6 +300,20 @@ TEST_F(GameBinary, TheMixFileHoldsTheGameTimeThatWasPlayed) {
   EXPECT_EQ(std::filesystem::file_size(wav), 44u + 26460u * 4u);
 }
 
+// The mix goes to a file beside the old one and takes its place when the run ends, leaving no
+// temporary file behind.
+TEST_F(GameBinary, AMixFileTakesThePlaceOfTheOldOneWhenTheRunEnds) {
+  const std::filesystem::path wav = file("mix.wav");
+  { std::ofstream(wav) << "the old mix"; }
+  auto result =
+      run({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--audio-out", wav.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::filesystem::file_size(wav), 44u + 2646u * 4u);
+  for (const auto& entry : std::filesystem::directory_iterator(wav.parent_path())) {
+    EXPECT_FALSE(engine::isTemporaryOf(wav, entry.path())) << entry.path();
+  }
+}
+
 TEST_F(GameBinary, AMixFileThatCannotBeWrittenStopsTheStartNamingIt) {
   const std::string wav = (file("no such folder") / "mix.wav").string();
   auto result = run({"--headless", "--frames", "1", "--audio-out", wav});
@@ -309,6 +322,8 @@ TEST_F(GameBinary, AMixFileThatCannotBeWrittenStopsTheStartNamingIt) {
       << result.err;
 }
 
+// A script file is read whole before the game starts, so a FIFO in its place would wait for a
+// writer forever: it is refused before any read.
 TEST_F(GameBinary, AScriptThatIsAFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file("fifo.txt").c_str(), 0600), 0);
   auto result = run({"--headless", "--script", file("fifo.txt").string()});
