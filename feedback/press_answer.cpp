@@ -65,7 +65,7 @@ void PressAnswer::onPressNotice(const engine::PressNotice& notice) {
       if (notice.button) {
         squash(object);
         if (SoundManager_Own* sounds = SoundManager_Own::Instance.get()) {
-          sounds->Click_s();
+          sounds->PressClick();
         }
       } else if (carried(object)) {
         lift(object);

@@ -142,6 +142,12 @@ void SoundManager_Own::Celebration_s() {
   playRandom(celebrationSounds, "celebrationSounds");
 }
 
+void SoundManager_Own::PressClick() {
+  if (const auto* clip = clickClip(kPressClickClip, "clickSound entry 0 (press)")) {
+    play(*clip, "clickSound entry 0 (press)");
+  }
+}
+
 void SoundManager_Own::Things_collision() {
   if (const auto* clip = clickClip(kItemLandedClip, "clickSound entry 3 (item landed)")) {
     play(*clip, "clickSound entry 3 (item landed)");

@@ -42,6 +42,9 @@ class SoundManager_Own : public engine::Behaviour {
   void Part_s();
   void Celebration_s();
   void Things_collision();
+  // The soft click a finger's press on a button answers with: always the list's first clip, never
+  // one drawn from the whole pool as Click_s does (that pool holds the rubbing and the chimes too).
+  void PressClick();
   void FrictionSound();
   void Stop_frictionSound();
   void StopSound();
@@ -133,6 +136,7 @@ class SoundManager_Own : public engine::Behaviour {
   engine::Ref<engine::ParticleSystem> SmokeDust;
 
  private:
+  static constexpr int kPressClickClip = 0;
   static constexpr int kItemLandedClip = 3;
   static constexpr int kFrictionClip = 12;
 

@@ -275,6 +275,13 @@ TEST_F(SoundManagerTest, ThingsCollisionPlaysTheLandingClip) {
   EXPECT_TRUE(source->isPlaying());
 }
 
+TEST_F(SoundManagerTest, APressAlwaysClicksWithTheListsFirstClip) {
+  for (int i = 0; i < 20; ++i) {
+    manager->PressClick();
+    EXPECT_EQ(source->clip, clip("click0"));
+  }
+}
+
 TEST_F(SoundManagerTest, ClickLogsTheClipItPlaysAndDrawsAfreshEachTime) {
   engine::LogCapture log;
   std::set<std::string> heard;
